@@ -1,0 +1,37 @@
+# make run: set up, build and run the saver (or, with no display, render a preview).
+# make test: set up, build and pass every test, also under the sanitizers.
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test unit-test sanitize-test bench clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@tools/run-saver $(BUILD)/bin
+
+unit-test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize-test: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLVANE_SANITIZE=ON -DZELLVANE_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '^e2e\.'
+
+test: unit-test sanitize-test
+
+bench: build
+	@echo "Benchmarks are in $(BUILD)/bin/bench_*; see README.md."
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

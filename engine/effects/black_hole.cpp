@@ -1,0 +1,61 @@
+// Black Hole: a black disc grows at the centre while each visited pixel
+// outside it takes the colour of the neighbour a quarter turn clockwise from
+// its direction as seen from the centre, so the picture swirls around it.
+#include <cstdlib>
+
+#include "engine/effects/effects.h"
+#include "engine/geometry.h"
+#include "engine/walker.h"
+
+int32_t g_holeThreshold = 10;  // squared radius of the disc
+int32_t g_holeTickCount = 0;   // calls since the disc last grew
+
+namespace {
+
+constexpr int32_t kTicksPerGrowth = 5;
+constexpr int16_t kUp = 0, kRight = 2, kDown = 4, kLeft = 6;
+constexpr int16_t kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int16_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// Signed 16-bit division, truncating towards zero.
+int16_t Quotient(int16_t a, int16_t b) { return static_cast<int16_t>(a / b); }
+
+}  // namespace
+
+int16_t StepX(int16_t code) { return code >= 0 && code < 8 ? kStepX[code] : 0; }
+int16_t StepY(int16_t code) { return code >= 0 && code < 8 ? kStepY[code] : 0; }
+
+int16_t DiagonalDirection(int16_t x, int16_t y) {
+    if (x > g_centerX) return y < g_centerY ? 1 : 3;
+    return y > g_centerY ? 5 : 7;
+}
+
+int16_t DirectionFromCenter(int16_t x, int16_t y) {
+    auto dx = static_cast<int16_t>(x - g_centerX);
+    auto dy = static_cast<int16_t>(y - g_centerY);
+    bool vertical = dx == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dy), dx)) > 5;
+    if (vertical) return dy > 0 ? kUp : kDown;
+    bool horizontal = dy == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dx), dy)) > 5;
+    if (horizontal) return dx > 0 ? kRight : kLeft;
+    return DiagonalDirection(x, y);
+}
+
+void BlackHole(HDC surface) {
+    int16_t x = 0, y = 0;
+    for (int16_t n = 0; n < g_pixelsPerTick; ++n) {
+        NextPixel(&x, &y);
+        int32_t dx = x - g_centerX, dy = y - g_centerY;
+        int32_t d2 = dx * dx + dy * dy;
+        COLORREF color = RGB(0, 0, 0);
+        if (d2 >= g_holeThreshold) {
+            auto a = static_cast<int16_t>((DirectionFromCenter(x, y) + 2) % 8);
+            COLORREF neighbour = GetPixel(surface, x + StepX(a), y + StepY(a));
+            if (neighbour != NO_COLOR) color = neighbour;
+        }
+        SetPixel(surface, x, y, color);
+    }
+    if (++g_holeTickCount >= kTicksPerGrowth) {
+        ++g_holeThreshold;
+        g_holeTickCount = 0;
+    }
+}

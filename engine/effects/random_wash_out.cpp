@@ -1,0 +1,4 @@
+// Placeholder until the colour table lands.
+#include "engine/effects/effects.h"
+
+void RandomWashOut(HDC) {}

@@ -1,0 +1,48 @@
+// The program entry: the command line picks saver mode or the configuration
+// dialog; the exit code is 0 after a saver run, 1 after the dialog.
+#include "host/host_state.h"
+#include "host/saver_host.h"
+#include "platform/platform.h"
+
+namespace {
+
+using PenRegistration = void (*)(WORD, BOOL);
+
+bool IsAnyOf(LPCSTR commandLine, LPCSTR a, LPCSTR b, LPCSTR c) {
+    return lstrcmpi(commandLine, a) == 0 || lstrcmpi(commandLine, b) == 0 || lstrcmpi(commandLine, c) == 0;
+}
+
+PenRegistration FindPenRegistration() {
+    auto penModule = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(GetSystemMetrics(SM_PENWINDOWS)));
+    if (!penModule) return nullptr;
+    return reinterpret_cast<PenRegistration>(GetProcAddress(penModule, "RegisterPenApp"));
+}
+
+int RunSaver(HINSTANCE instance, HINSTANCE previousInstance) {
+    if (!CreateSaverWindow(instance, previousInstance)) return 0;
+    MSG msg{};
+    BOOL got;
+    while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    // A failing message source ends the run as a saver that cannot go on.
+    return got == 0 ? msg.wParam : 0;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int) {
+    g_instance = instance;
+    PenRegistration pen = FindPenRegistration();
+    if (pen) pen(1, TRUE);
+
+    int exitCode;
+    if (IsAnyOf(commandLine, "/s", "-s", "s"))
+        exitCode = RunSaver(instance, previousInstance);
+    else
+        exitCode = RunConfigureDialog(instance, IsAnyOf(commandLine, "/c", "-c", "c"));
+
+    if (pen) pen(1, FALSE);
+    return exitCode;
+}

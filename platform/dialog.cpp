@@ -1,0 +1,34 @@
+// Dialog templates are found in the instance's module and run by the backend.
+#include "platform/dialog.h"
+
+#include "platform/backend.h"
+#include "platform/kernel.h"
+#include "platform/user.h"
+
+const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName) {
+    const ModuleDefinition* m = ModuleOf(instance);
+    if (!m || !templateName) return nullptr;
+    for (size_t i = 0; i < m->dialogCount; ++i) {
+        const DialogTemplate* t = m->dialogs[i];
+        if (IS_INTRESOURCE(templateName)) {
+            if (!t->name && t->id == static_cast<WORD>(reinterpret_cast<uintptr_t>(templateName))) return t;
+        } else if (t->name && lstrcmpi(t->name, templateName) == 0) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc) {
+    const DialogTemplate* t = FindDialogTemplate(instance, templateName);
+    if (!t || !proc || !g_backend->RunDialog) return -1;
+    return g_backend->RunDialog(instance, t, owner, proc);
+}
+
+BOOL EndDialog(HWND dialog, int result) {
+    return g_backend->EndDialog ? g_backend->EndDialog(dialog, result) : FALSE;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    return g_backend->SendDlgItemMessage ? g_backend->SendDlgItemMessage(dialog, id, message, wParam, lParam) : 0;
+}

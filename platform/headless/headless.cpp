@@ -1,0 +1,86 @@
+// Headless backend: nothing is shown and nobody waits. The clock moves only
+// when told to, or to the next timer when the program would sleep.
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/user.h"
+
+namespace {
+
+PixelSurface g_screen{nullptr, 0, 0, nullptr};
+DWORD g_clock = 0;
+POINT g_cursor{0, 0};
+bool g_cursorVisible = true;
+bool (*g_idleHook)() = nullptr;
+
+PixelSurface* Screen() { return &g_screen; }
+void Present(PixelSurface*) {}
+bool ShowWindow(HWND, DWORD, DWORD, int, int, int, int) { return true; }
+void HideWindow(HWND) {}
+
+bool WaitEvents(int32_t timeoutMs) {
+    if (g_idleHook && g_idleHook()) return true;
+    if (timeoutMs < 0) return false;
+    g_clock += static_cast<DWORD>(timeoutMs);
+    return true;
+}
+
+DWORD Now() { return g_clock; }
+POINT CursorPos() { return g_cursor; }
+
+int16_t Clip(int v, int32_t size) {
+    return static_cast<int16_t>(std::clamp(v, 0, std::max<int32_t>(size - 1, 0)));
+}
+
+void MoveCursor(int x, int y) { g_cursor = {Clip(x, g_screen.width), Clip(y, g_screen.height)}; }
+void ShowCursor(bool visible) { g_cursorVisible = visible; }
+
+}  // namespace
+
+const PlatformBackend g_headlessBackend = {
+    "headless", Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos, MoveCursor, ShowCursor,
+    nullptr, nullptr, nullptr,
+};
+
+void StopHeadless() {
+    std::free(g_screen.pixels);
+    g_screen = {nullptr, 0, 0, nullptr};
+}
+
+bool StartHeadless(int32_t width, int32_t height) {
+    StopHeadless();
+    InstallBackend(&g_headlessBackend);
+    ResetPlatformState();
+    g_clock = 0;
+    g_cursor = {0, 0};
+    g_cursorVisible = true;
+    g_idleHook = nullptr;
+    if (width <= 0 || height <= 0) return false;
+    auto* pixels = static_cast<COLORREF*>(
+        std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(COLORREF)));
+    if (!pixels) return false;
+    g_screen = {pixels, width, height, nullptr};
+    return true;
+}
+
+PixelSurface* HeadlessScreen() { return &g_screen; }
+void SetHeadlessClock(DWORD milliseconds) { g_clock = milliseconds; }
+void AdvanceHeadlessClock(DWORD milliseconds) { g_clock += milliseconds; }
+void SetHeadlessCursor(int x, int y) { MoveCursor(x, y); }
+bool HeadlessCursorVisible() { return g_cursorVisible; }
+void SetHeadlessIdleHook(bool (*hook)()) { g_idleHook = hook; }
+
+bool PumpHeadlessMessages(int* exitCode) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            if (exitCode) *exitCode = msg.wParam;
+            return false;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+// The private profile routines over CONTROL.INI, and where that file lives.
+#pragma once
+#include <string>
+
+#include "platform/types.h"
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int bufferSize,
+                            LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
+// Where the profile text comes from and goes to: files in the user's
+// configuration folder, or memory (the renderer and the tests).
+struct ProfileStore {
+    bool (*Load)(LPCSTR fileName, std::string* text);  // false: no such profile
+    bool (*Save)(LPCSTR fileName, const std::string& text);
+};
+extern const ProfileStore g_fileProfileStore;
+extern const ProfileStore g_memoryProfileStore;
+void UseProfileStore(const ProfileStore* store);
+
+// The in-memory profiles, by file name, for the memory store.
+std::string* MemoryProfile(LPCSTR fileName);
+void ClearMemoryProfiles();
+
+// $XDG_CONFIG_HOME/zellvane, or ~/.config/zellvane.
+std::string ProfileFolder();
+
+// The text operations behind the routines, on a whole profile in memory.
+bool ProfileRead(const std::string& text, LPCSTR section, LPCSTR key, std::string* value);
+std::string ProfileWrite(const std::string& text, LPCSTR section, LPCSTR key, LPCSTR value);

@@ -1,0 +1,13 @@
+#include "resources/module.h"
+
+namespace {
+const StringResource kStrings[] = {
+    {IDS_PROFILE_SECTION, "Screen Saver.Zellvane"},
+};
+}  // namespace
+
+// The saver is found by its description's "SCRNSAVE : " prefix; what follows
+// is the name shown for it.
+const ModuleDefinition g_zellvaneModule = {
+    "ZELLVANE", "SCRNSAVE : Zellvane", kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0, nullptr, 0,
+};
