@@ -1,3 +1,4 @@
+#include "engine/color_table.h"
 #include "engine/effects/effects.h"
 #include "engine/geometry.h"
 #include "engine/random.h"
@@ -14,5 +15,6 @@ void ResetProgramState() {
     ResetScreenGeometry();
     ResetWalker();
     ResetEffectState();
+    ResetColorTable();
     ResetSaverSettings();
 }
