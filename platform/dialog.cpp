@@ -5,6 +5,24 @@
 #include "platform/kernel.h"
 #include "platform/user.h"
 
+namespace {
+
+// A text handed to a message is read while the message is handled, so a few
+// slots reused in turn are enough, even for messages sent from a handler.
+constexpr LPARAM kTextSlots = 16;
+LPCSTR g_textSlots[kTextSlots];
+LPARAM g_nextTextSlot = 0;
+
+LPARAM TextParam(LPCSTR text) {
+    if (!text) return 0;
+    LPARAM slot = g_nextTextSlot;
+    g_nextTextSlot = (slot + 1) % kTextSlots;
+    g_textSlots[slot] = text;
+    return slot + 1;
+}
+
+}  // namespace
+
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName) {
     const ModuleDefinition* m = ModuleOf(instance);
     if (!m || !templateName) return nullptr;
@@ -32,3 +50,9 @@ BOOL EndDialog(HWND dialog, int result) {
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     return g_backend->SendDlgItemMessage ? g_backend->SendDlgItemMessage(dialog, id, message, wParam, lParam) : 0;
 }
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPCSTR text) {
+    return SendDlgItemMessage(dialog, id, message, wParam, TextParam(text));
+}
+
+LPCSTR TextOfParam(LPARAM param) { return param >= 1 && param <= kTextSlots ? g_textSlots[param - 1] : nullptr; }

@@ -1,5 +1,8 @@
 #include "resources/module.h"
 
+#include "resources/dialogs.h"
+#include "resources/icon.h"
+
 namespace {
 const StringResource kStrings[] = {
     {IDS_PROFILE_SECTION, "Screen Saver.Zellvane"},
@@ -9,5 +12,8 @@ const StringResource kStrings[] = {
 // The saver is found by its description's "SCRNSAVE : " prefix; what follows
 // is the name shown for it.
 const ModuleDefinition g_zellvaneModule = {
-    "ZELLVANE", "SCRNSAVE : Zellvane", kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0, nullptr, 0,
+    "ZELLVANE",        "SCRNSAVE : Zellvane",
+    kStrings,          sizeof kStrings / sizeof kStrings[0],
+    g_zellvaneDialogs, kZellvaneDialogCount,
+    g_zellvaneIcons,   kZellvaneIconCount,
 };

@@ -15,8 +15,7 @@ void FillDialog(HWND dialog) {
     LoadString(g_instance, IDS_PROFILE_SECTION, g_sectionName, kSectionNameSize);
     LoadSaverSettings();
     for (int16_t i = 0; i < g_modeCount; ++i)
-        SendDlgItemMessage(dialog, IDC_MODE_LIST, CB_INSERTSTRING, kAppend,
-                           static_cast<LPARAM>(reinterpret_cast<uintptr_t>(ModeTable[i].name)));
+        SendDlgItemMessage(dialog, IDC_MODE_LIST, CB_INSERTSTRING, kAppend, ModeTable[i].name);
     SendDlgItemMessage(dialog, IDC_MODE_LIST, CB_SETCURSEL, static_cast<WPARAM>(g_currentMode), 0);
     SendDlgItemMessage(dialog, IDC_RANDOM_CHECK, BM_SETCHECK, static_cast<WPARAM>(g_randomMode), 0);
 }

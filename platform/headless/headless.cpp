@@ -41,7 +41,7 @@ void ShowCursor(bool visible) { g_cursorVisible = visible; }
 
 const PlatformBackend g_headlessBackend = {
     "headless", Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos, MoveCursor, ShowCursor,
-    nullptr, nullptr, nullptr,
+    HeadlessRunDialog, HeadlessEndDialog, HeadlessSendDlgItemMessage,
 };
 
 void StopHeadless() {

@@ -29,3 +29,40 @@ void SetHeadlessIdleHook(bool (*hook)());
 
 // Frees the screen (the renderer and the tests call it when done).
 void StopHeadless();
+
+// Dialogs: a model of their controls, driven by a test in the place of the
+// user. The user routine is called once for each dialog shown, after
+// WM_INITDIALOG, and acts on it with the calls below; a nested dialog (one
+// opened by a click) calls it again for the inner dialog before the click
+// returns. A dialog still open when the routine returns was never ended by
+// anyone: DialogBox gives -1, as for a dialog that cannot be shown.
+void SetHeadlessDialogUser(void (*user)(HWND dialog, void* context), void* context);
+
+const DialogTemplate* HeadlessDialogTemplate(HWND dialog);
+HWND HeadlessDialogOwner(HWND dialog);
+// The id of the control that has the focus; -1 when none has.
+int HeadlessFocus(HWND dialog);
+int HeadlessListCount(HWND dialog, int id);
+LPCSTR HeadlessListItem(HWND dialog, int id, int index);
+
+// The user's actions, each producing the messages the platform's dialog
+// manager sends for it. Input reaches only the innermost open dialog, before
+// it is ended; the calls return false when the action could not be made.
+// Choosing a list entry focuses the list, selects the entry and sends
+// WM_COMMAND with the list's id.
+bool HeadlessChooseListItem(HWND dialog, int id, int index);
+// A click focuses the button; a check box toggles; WM_COMMAND with its id.
+bool HeadlessClickButton(HWND dialog, int id);
+// VK_RETURN: WM_COMMAND for the focused push button, else the default one.
+// VK_ESCAPE: WM_COMMAND IDCANCEL. VK_TAB: the focus to the next tab stop.
+// VK_SPACE: clicks the focused button.
+bool HeadlessPressKey(HWND dialog, WPARAM key);
+constexpr WPARAM VK_TAB = 0x09;
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_SPACE = 0x20;
+
+// The backend's dialog entries (platform/headless/dialogs.cpp).
+int HeadlessRunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc);
+BOOL HeadlessEndDialog(HWND dialog, int result);
+LRESULT HeadlessSendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,354 @@
+// The configuration dialog and the About box on the headless backend: a
+// scripted user chooses, clicks and presses keys; the profile shows what OK
+// stored, and nothing else may change it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host_state.h"
+#include "host/saver_host.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "resources/module.h"
+#include "settings/dialogs.h"
+#include "tools/render/virtual_saver.h"
+
+namespace {
+
+constexpr LPCSTR kFile = "CONTROL.INI";
+constexpr LPCSTR kSection = "Screen Saver.Zellvane";
+constexpr int kFlipScreen = 3;
+constexpr int kRandomDiscolor = 5;
+constexpr int kRisingStripes = 7;
+
+enum ActionKind { CHOOSE, CLICK, KEY };
+struct Action {
+    ActionKind kind;
+    int value;  // list index, control id or virtual key
+};
+
+bool Perform(HWND dialog, const Action& a) {
+    switch (a.kind) {
+    case CHOOSE: return HeadlessChooseListItem(dialog, IDC_MODE_LIST, a.value);
+    case CLICK: return HeadlessClickButton(dialog, a.value);
+    case KEY: return HeadlessPressKey(dialog, static_cast<WPARAM>(a.value));
+    }
+    return false;
+}
+
+// What the user sees of the configuration dialog.
+struct View {
+    LRESULT selection;
+    LRESULT check;
+    int focus;
+    bool operator==(const View&) const = default;
+};
+
+View Look(HWND dialog) {
+    return {SendDlgItemMessage(dialog, IDC_MODE_LIST, CB_GETCURSEL, 0, 0),
+            SendDlgItemMessage(dialog, IDC_RANDOM_CHECK, BM_GETCHECK, 0, 0), HeadlessFocus(dialog)};
+}
+
+struct AboutSeen {
+    HWND owner;
+    int focus;
+    bool ownerTookInput;
+};
+
+// The user: works through the script on the configuration dialog and closes
+// each About box with aboutCloser.
+struct User {
+    std::vector<Action> script;
+    Action aboutCloser{CLICK, IDOK};
+    HWND dialog = nullptr;
+    View first{};
+    std::vector<std::string> items;
+    std::vector<View> afterAbout;
+    std::vector<AboutSeen> abouts;
+};
+
+void ActAsUser(HWND dialog, void* context) {
+    auto* user = static_cast<User*>(context);
+    if (HeadlessDialogTemplate(dialog)->name) {
+        HWND owner = HeadlessDialogOwner(dialog);
+        user->abouts.push_back({owner, HeadlessFocus(dialog), owner && HeadlessClickButton(owner, IDOK)});
+        EXPECT_TRUE(Perform(dialog, user->aboutCloser));
+        return;
+    }
+    user->dialog = dialog;
+    user->first = Look(dialog);
+    for (int i = 0; i < HeadlessListCount(dialog, IDC_MODE_LIST); ++i)
+        user->items.push_back(HeadlessListItem(dialog, IDC_MODE_LIST, i));
+    for (const Action& a : user->script) {
+        EXPECT_TRUE(Perform(dialog, a)) << "action " << a.kind << ' ' << a.value;
+        if (a.kind == CLICK && a.value == IDC_ABOUT) user->afterAbout.push_back(Look(dialog));
+    }
+}
+
+// A key's value in the profile; "-" when the key or the file is absent.
+std::string Stored(LPCSTR key) {
+    std::string text;
+    if (!g_memoryProfileStore.Load(kFile, &text)) return "-";
+    std::string value;
+    return ProfileRead(text, kSection, key, &value) ? value : "-";
+}
+
+class DialogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartHeadless(16, 12));
+        ResetProgramState();
+        ClearMemoryProfiles();
+        UseProfileStore(&g_memoryProfileStore);
+        g_instance = StartModule(&g_zellvaneModule);
+    }
+    void TearDown() override {
+        SetHeadlessDialogUser(nullptr, nullptr);
+        StopHeadless();
+        UseProfileStore(&g_fileProfileStore);
+        ClearMemoryProfiles();
+    }
+
+    // As a run of the program in configuration mode does, after a reset.
+    int RunConfigure(User* user) {
+        g_instance = StartModule(&g_zellvaneModule);
+        SetHeadlessDialogUser(ActAsUser, user);
+        return DialogBox(g_instance, MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, SCREENSAVERCONFIGUREDIALOG);
+    }
+};
+
+TEST_F(DialogsTest, WithoutAProfileItOffersFlipScreenAndRandomAndListsTheModesInTableOrder) {
+    User user;
+    user.script = {{CLICK, IDOK}};
+    EXPECT_EQ(RunConfigure(&user), 1);
+    EXPECT_EQ(user.first, (View{kFlipScreen, 1, IDC_RANDOM_CHECK}));
+    const std::vector<std::string> names = {"Black Hole",       "Color Shift",     "Fade to Symmetry", "Flip Screen",
+                                            "Random Black Out", "Random Discolor", "Random Wash Out",  "Rising Stripes",
+                                            "Slide Screen",     "Smear Right"};
+    EXPECT_EQ(user.items, names);
+    EXPECT_EQ(Stored("Mode"), "Flip Screen");
+    EXPECT_EQ(Stored("Random"), "1");
+}
+
+TEST_F(DialogsTest, OnlyOkStoresTheChoice) {
+    const std::string before = "[Colors]\nBackground=0 0 0\n[Screen Saver.Zellvane]\nMode=Slide Screen\nRandom=0\n";
+    struct Case {
+        const char* what;
+        std::vector<Action> script;
+        int result;
+        const char* mode;  // null: the profile is left as it was
+        const char* random;
+    };
+    const Case cases[] = {
+        {"choose, tick, OK", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDOK}}, 1,
+         "Random Discolor", "1"},
+        {"choose, tick, Enter on the box", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {KEY, VK_RETURN}}, 1,
+         "Random Discolor", "1"},
+        {"Enter at once", {{KEY, VK_RETURN}}, 1, "Slide Screen", "0"},
+        {"Space ticks the focused box", {{KEY, VK_SPACE}, {KEY, VK_RETURN}}, 1, "Slide Screen", "1"},
+        {"choose, tick, Cancel", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDCANCEL}}, 0, nullptr,
+         nullptr},
+        {"choose, tick, Escape", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {KEY, VK_ESCAPE}}, 0, nullptr,
+         nullptr},
+        {"Enter on the focused Cancel", {{CHOOSE, 0}, {KEY, VK_TAB}, {KEY, VK_TAB}, {KEY, VK_TAB}, {KEY, VK_RETURN}},
+         0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *MemoryProfile(kFile) = before;
+        ResetProgramState();
+        User user;
+        user.script = c.script;
+        EXPECT_EQ(RunConfigure(&user), c.result);
+        EXPECT_EQ(user.first, (View{8, 0, IDC_RANDOM_CHECK}));
+        if (c.mode) {
+            EXPECT_EQ(Stored("Mode"), c.mode);
+            EXPECT_EQ(Stored("Random"), c.random);
+        } else {
+            EXPECT_EQ(*MemoryProfile(kFile), before);
+        }
+    }
+}
+
+TEST_F(DialogsTest, ConfigurationModeStoresTheChoiceAndExitsWithOne) {
+    User user;
+    user.script = {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDOK}};
+    SetHeadlessDialogUser(ActAsUser, &user);
+    char line[] = "/c";
+    EXPECT_EQ(WinMain(g_instance, nullptr, line, 1), 1);
+    EXPECT_EQ(Stored("Mode"), "Random Discolor");
+    EXPECT_EQ(Stored("Random"), "0");
+
+    // Cancel from an ownerless dialog: still 1, and the profile stays as OK left it.
+    const std::string after = *MemoryProfile(kFile);
+    ResetProgramState();
+    user = User{};
+    user.script = {{CHOOSE, 0}, {KEY, VK_ESCAPE}};
+    char other[] = "/x";
+    EXPECT_EQ(WinMain(StartModule(&g_zellvaneModule), nullptr, other, 1), 1);
+    EXPECT_NE(user.dialog, nullptr);
+    EXPECT_EQ(*MemoryProfile(kFile), after);
+}
+
+TEST_F(DialogsTest, TabVisitsTheTabStopsInTemplateOrderAndSkipsTheList) {
+    struct Recorder {
+        std::vector<int> focus;
+    } recorder;
+    SetHeadlessDialogUser(
+        [](HWND dialog, void* context) {
+            auto* r = static_cast<Recorder*>(context);
+            r->focus.push_back(HeadlessFocus(dialog));
+            for (int i = 0; i < 4; ++i) {
+                HeadlessPressKey(dialog, VK_TAB);
+                r->focus.push_back(HeadlessFocus(dialog));
+            }
+            HeadlessPressKey(dialog, VK_ESCAPE);
+        },
+        &recorder);
+    EXPECT_EQ(DialogBox(g_instance, MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, SCREENSAVERCONFIGUREDIALOG), 0);
+    EXPECT_EQ(recorder.focus, (std::vector<int>{IDC_RANDOM_CHECK, IDOK, IDCANCEL, IDC_ABOUT, IDC_RANDOM_CHECK}));
+}
+
+TEST_F(DialogsTest, AboutOpensOverTheDialogAndLeavesItAsItWas) {
+    for (Action closer : {Action{CLICK, IDOK}, Action{KEY, VK_RETURN}, Action{KEY, VK_ESCAPE}}) {
+        SCOPED_TRACE(testing::Message() << "About closed by " << closer.kind << ' ' << closer.value);
+        ClearMemoryProfiles();
+        ResetProgramState();
+        User user;
+        user.aboutCloser = closer;
+        user.script = {{CHOOSE, kRisingStripes}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDC_ABOUT}, {CLICK, IDC_ABOUT},
+                       {CLICK, IDOK}};
+        EXPECT_EQ(RunConfigure(&user), 1);
+        ASSERT_EQ(user.abouts.size(), 2u);
+        for (const AboutSeen& about : user.abouts) {
+            EXPECT_EQ(about.owner, user.dialog);
+            EXPECT_EQ(about.focus, IDOK);
+            EXPECT_FALSE(about.ownerTookInput);
+        }
+        // The About button keeps the focus it took with the click.
+        const View kept{kRisingStripes, 0, IDC_ABOUT};
+        EXPECT_EQ(user.afterAbout, (std::vector<View>{kept, kept}));
+        EXPECT_EQ(Stored("Mode"), "Rising Stripes");
+        EXPECT_EQ(Stored("Random"), "0");
+
+        // On its own, too, every way of closing the box gives 1.
+        SetHeadlessDialogUser(
+            [](HWND dialog, void* context) { EXPECT_TRUE(Perform(dialog, *static_cast<Action*>(context))); },
+            &closer);
+        EXPECT_EQ(DialogBox(g_instance, "About", nullptr, AboutDialogProc), 1);
+    }
+}
+
+TEST_F(DialogsTest, AfterARandomRunTheDialogShowsTheModeThatRan) {
+    bool sawAnotherMode = false;
+    for (uint32_t clock : {1u, 2u, 3u, 40000u, 65535u}) {
+        SCOPED_TRACE(clock);
+        int16_t ran = -1;
+        ASSERT_EQ(RunVirtualSaver({"Flip Screen", true, clock, 2, nullptr, nullptr}, &ran), 0);
+        ASSERT_GE(ran, 0);
+        sawAnotherMode |= ran != kFlipScreen;
+        ResetProgramState();
+        User user;
+        user.script = {{KEY, VK_ESCAPE}};
+        EXPECT_EQ(RunConfigure(&user), 0);
+        EXPECT_EQ(user.first.selection, ran);
+        EXPECT_EQ(user.first.check, 1);
+    }
+    EXPECT_TRUE(sawAnotherMode);
+}
+
+// The templates as the dialogs' tables give them.
+struct ControlRow {
+    int id;
+    const char* className;
+    DWORD style;
+    int x, y, cx, cy;
+    const char* text;
+};
+
+void ExpectControls(const DialogTemplate* t, const std::vector<ControlRow>& rows) {
+    ASSERT_EQ(t->controlCount, rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DialogControl& c = t->controls[i];
+        const ControlRow& r = rows[i];
+        SCOPED_TRACE(testing::Message() << "control " << i << " \"" << r.text << '"');
+        EXPECT_EQ(c.id, r.id);
+        EXPECT_STREQ(c.className, r.className);
+        EXPECT_EQ(c.style, r.style);
+        EXPECT_EQ((std::vector<int>{c.x, c.y, c.cx, c.cy}), (std::vector<int>{r.x, r.y, r.cx, r.cy}));
+        EXPECT_STREQ(c.text, r.text);
+    }
+}
+
+TEST_F(DialogsTest, TheConfigurationTemplateMatchesItsTable) {
+    const DialogTemplate* t = FindDialogTemplate(g_instance, MAKEINTRESOURCE(2003));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->style, 0x90C800C0u);
+    EXPECT_EQ((std::vector<int>{t->x, t->y, t->cx, t->cy}), (std::vector<int>{50, 50, 180, 80}));
+    EXPECT_STREQ(t->caption, "Zellvane");
+    EXPECT_STREQ(t->fontName, "Helv");
+    EXPECT_EQ(t->fontPointSize, 8);
+    ExpectControls(t, {
+                          {0, "static", 0x50020000, 5, 5, 60, 10, "Mode:"},
+                          {101, "combobox", 0x50000003, 5, 15, 115, 100, ""},
+                          {102, "button", 0x50010003, 10, 61, 110, 15, "Pick Random Mode"},
+                          {1, "button", 0x50010001, 130, 5, 40, 15, "OK"},
+                          {2, "button", 0x50010000, 130, 25, 40, 15, "Cancel"},
+                          {114, "button", 0x50010000, 130, 45, 40, 15, "About..."},
+                      });
+}
+
+TEST_F(DialogsTest, TheAboutTemplateMatchesItsTable) {
+    const DialogTemplate* t = FindDialogTemplate(g_instance, "About");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->name, "ABOUT");
+    EXPECT_EQ(t->style, 0x90C00000u);
+    EXPECT_EQ((std::vector<int>{t->x, t->y, t->cx, t->cy}), (std::vector<int>{10, 27, 245, 220}));
+    EXPECT_STREQ(t->caption, "About Zellvane");
+    EXPECT_EQ(t->fontName, nullptr);
+    const DWORD text = 0x50020000;
+    const DWORD rule = 0x50000004;
+    ExpectControls(
+        t, {
+               {-1, "static", 0x50000003, 10, 9, 16, 16, "#100"},
+               {-1, "static", 0x5002000C, 34, 5, 145, 10, "A Screen Saver for Windows.  Version 1.1."},
+               {1, "button", 0x50010001, 185, 16, 40, 12, "OK"},
+               {-1, "static", rule, 7, 37, 224, 2, ""},
+               {-1, "static", text, 8, 43, 218, 17,
+                "Zellvane is a screen saver that contains a number of different modes for moving or erasing pixels "
+                "on the screen."},
+               {-1, "static", text, 8, 63, 219, 26,
+                "You can pick a mode from the pulldown list box; or if the \"Pick Ramdon Mode\" checkbox is "
+                "checked, Zellvane will randomly pick a new mode each time it starts up."},
+               {-1, "static", text, 8, 92, 165, 9, "Some modes eventually fade the screen to black:"},
+               {-1, "static", text, 21, 100, 71, 8, "Black Hole"},
+               {-1, "static", text, 21, 108, 68, 8, "Fade to Symmetry"},
+               {-1, "static", text, 21, 116, 67, 8, "Random Black Out"},
+               {-1, "static", text, 98, 100, 84, 8, "Random Wash Out"},
+               {-1, "static", text, 98, 108, 73, 8, "Smear Right"},
+               {-1, "static", text, 8, 127, 228, 9, "The other modes move or recolor pixels on the screen:"},
+               {-1, "static", text, 21, 136, 76, 8, "Color Shift"},
+               {-1, "static", text, 21, 144, 76, 8, "Flip Screen"},
+               {-1, "static", text, 21, 152, 76, 8, "Random Discolor"},
+               {-1, "static", text, 98, 136, 76, 8, "Rising Stripes"},
+               {-1, "static", text, 98, 144, 76, 8, "Slide Screen"},
+               {-1, "static", rule, 7, 166, 224, 2, ""},
+           });
+}
+
+TEST_F(DialogsTest, TheIconIs32By32InTheSixteenVgaColours) {
+    const auto* icon = static_cast<const IconResource*>(LoadIcon(g_instance, MAKEINTRESOURCE(100)));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->width, 32);
+    ASSERT_EQ(icon->height, 32);
+    const COLORREF vga[] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                            RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                            RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                            RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    for (int i = 0; i < 32 * 32; ++i)
+        EXPECT_NE(std::find(std::begin(vga), std::end(vga), icon->pixels[i]), std::end(vga)) << "pixel " << i;
+}
+
+}  // namespace
