@@ -1,0 +1,175 @@
+#include "tools/render/render.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/headless/headless.h"
+#include "settings/mode_table.h"
+#include "tools/render/builtin_picture.h"
+#include "tools/render/gif_preview.h"
+#include "tools/render/output_file.h"
+#include "tools/render/png_io.h"
+#include "tools/render/progress.h"
+#include "tools/render/virtual_saver.h"
+
+namespace {
+
+// A tick lasts 10 ms in the animation: it plays at ten times the saver's
+// pace, since most effects change little in a tenth of a second. Viewers
+// slow down frames shorter than 20 ms, and the last frame rests a second
+// before the loop starts again.
+constexpr uint32_t kCentisecondsPerTick = 1;
+constexpr uint32_t kMinFrameCentiseconds = 2;
+constexpr uint32_t kLastFrameCentiseconds = 100;
+
+struct RenderRun {
+    const RenderOptions* options;
+    GifPreview gif;
+    OutputFile gifFile;
+    uint32_t framesWritten = 0;
+    Progress progress;
+    bool failed = false;
+    std::string error;
+};
+
+bool WritePngFile(const std::string& path, const PixelSurface* surface, std::string* error) {
+    OutputFile out;
+    if (!OpenOutputFile(path, &out, error)) return false;
+    if (!WritePngPicture(out.file, surface, error)) {
+        *error = "cannot write " + path + ": " + *error;
+        AbandonOutputFile(&out);
+        return false;
+    }
+    return CommitOutputFile(&out, error);
+}
+
+bool PrepareFramesFolder(const std::string& folder, std::string* error) {
+    struct stat info {};
+    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    int reason = errno;
+    if (reason == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    *error = "cannot create folder " + folder + ": " + SystemError(reason == EEXIST ? ENOTDIR : reason);
+    return false;
+}
+
+bool WriteFrame(RenderRun* run, uint32_t tick) {
+    const RenderOptions& o = *run->options;
+    const PixelSurface* screen = HeadlessScreen();
+    if (!o.gifPath.empty()) {
+        uint32_t next = tick + std::min(o.every, o.ticks - tick);
+        uint32_t delay = next == tick ? kLastFrameCentiseconds
+                                      : std::max(kMinFrameCentiseconds, (next - tick) * kCentisecondsPerTick);
+        if (!AddGifFrame(&run->gif, screen, delay, &run->error)) {
+            run->error = "cannot write " + o.gifPath + ": " + run->error;
+            return false;
+        }
+    }
+    if (!o.framesDir.empty() && !WritePngFile(FramePath(o.framesDir, run->framesWritten), screen, &run->error))
+        return false;
+    ++run->framesWritten;
+    return true;
+}
+
+void ObserveTick(uint32_t tick, void* context) {
+    auto* run = static_cast<RenderRun*>(context);
+    const RenderOptions& o = *run->options;
+    if (tick > o.ticks || run->failed) return;
+    UpdateProgress(&run->progress, tick);
+    bool framing = !o.gifPath.empty() || !o.framesDir.empty();
+    if (framing && (tick % o.every == 0 || tick == o.ticks) && !WriteFrame(run, tick)) run->failed = true;
+}
+
+bool LoadPicture(const RenderOptions& o, std::string* error) {
+    if (!o.inPath.empty()) return LoadPngPicture(o.inPath, error);
+    if (o.width < 1 || o.height < 1 || o.width > kMaxPictureSide || o.height > kMaxPictureSide) {
+        *error = "picture size must be 1x1 to 32767x32767";
+        return false;
+    }
+    if (!StartHeadless(o.width, o.height)) {
+        *error = "not enough memory for a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " picture";
+        return false;
+    }
+    DrawBuiltinPicture(HeadlessScreen());
+    return true;
+}
+
+bool CheckOptions(const RenderOptions& o, std::string* error) {
+    if (o.mode < 0 || o.mode >= g_modeCount) *error = "unknown mode";
+    else if (o.ticks > kMaxTicks) *error = "--ticks must be at most " + std::to_string(kMaxTicks);
+    else if (o.every < 1 || o.every > kMaxTicks) *error = "--every must be 1 to " + std::to_string(kMaxTicks);
+    else if (o.outPath.empty()) *error = "--out is required";
+    else if (!o.gifPath.empty() && o.gifPath == o.outPath) *error = "--gif and --out name the same file";
+    else return true;
+    return false;
+}
+
+// Runs the saver and writes every output; the picture is loaded and the
+// outputs opened. A RenderExit, with run->error set on failure.
+int RenderAndWrite(RenderRun* run, OutputFile* out, int16_t* modeRun) {
+    const RenderOptions& o = *run->options;
+    VirtualSaverRun saver{ModeTable[o.mode].name, o.random, o.seed, o.ticks, ObserveTick, run};
+    StartProgress(&run->progress, o.progress, o.ticks);
+    RunVirtualSaver(saver, modeRun);
+    EndProgress(&run->progress);
+    if (run->failed) return RENDER_BAD_INPUT;
+    if (*modeRun < 0) {
+        run->error = "the saver did not start";
+        return RENDER_FAILED;
+    }
+    if (!WritePngPicture(out->file, HeadlessScreen(), &run->error)) {
+        run->error = "cannot write " + o.outPath + ": " + run->error;
+        return RENDER_BAD_INPUT;
+    }
+    if (!o.gifPath.empty()) {
+        bool finished = FinishGifPreview(&run->gif, &run->error);
+        if (!finished) run->error = "cannot write " + o.gifPath + ": " + run->error;
+        if (!finished || !CommitOutputFile(&run->gifFile, &run->error)) return RENDER_BAD_INPUT;
+    }
+    return CommitOutputFile(out, &run->error) ? RENDER_OK : RENDER_BAD_INPUT;
+}
+
+bool StartGif(RenderRun* run) {
+    const std::string& path = run->options->gifPath;
+    if (path.empty()) return true;
+    if (!OpenOutputFile(path, &run->gifFile, &run->error)) return false;
+    if (StartGifPreview(&run->gif, run->gifFile.file, HeadlessScreen(), &run->error)) return true;
+    run->error = "cannot write " + path + ": " + run->error;
+    return false;
+}
+
+int Render(RenderRun* run, int16_t* modeRun) {
+    const RenderOptions& o = *run->options;
+    OutputFile out;
+    if (!LoadPicture(o, &run->error)) return RENDER_BAD_INPUT;
+    if (!OpenOutputFile(o.outPath, &out, &run->error)) return RENDER_BAD_INPUT;
+    int result = RENDER_BAD_INPUT;
+    if (StartGif(run) && (o.framesDir.empty() || PrepareFramesFolder(o.framesDir, &run->error)))
+        result = RenderAndWrite(run, &out, modeRun);
+    if (result == RENDER_OK) return result;
+    FinishGifPreview(&run->gif, nullptr);
+    AbandonOutputFile(&run->gifFile);
+    AbandonOutputFile(&out);
+    return result;
+}
+
+}  // namespace
+
+std::string FramePath(const std::string& folder, uint32_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06u.png", frame);
+    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+}
+
+int RunRender(const RenderOptions& options, std::string* error, int16_t* modeRun) {
+    *modeRun = -1;
+    if (!CheckOptions(options, error)) return RENDER_BAD_INPUT;
+    RenderRun run;
+    run.options = &options;
+    int result = Render(&run, modeRun);
+    StopHeadless();
+    if (result != RENDER_OK) *error = run.error;
+    return result;
+}
