@@ -1,0 +1,199 @@
+// One builder turns any dialog template into FLTK widgets, so the code reads
+// like the template: each control becomes a widget at its own place.
+#include "platform/x11/dialog_builder.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/fl_draw.H>
+
+#include "platform/kernel.h"
+
+namespace {
+
+// The platform's logical inch: 96 pixels, so 8 points are 11 pixels.
+constexpr int kPixelsPerInch = 96;
+constexpr int kPointsPerInch = 72;
+// A bold sans face of about 10 points stands in for the system font.
+constexpr int kSystemFontSize = 13;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// A closed drop-down list is one line of text high plus its frame.
+constexpr int kListFrame = 8;
+
+class DialogWindow : public Fl_Double_Window {
+public:
+    DialogWindow(int x, int y, int w, int h, const DialogInput* input, void* dialog)
+        : Fl_Double_Window(x, y, w, h), input_(input), dialog_(dialog) {}
+
+    void Act(int control) { input_->Act(dialog_, control); }
+    void Escape() { input_->Escape(dialog_); }
+
+    // Enter and Escape are the dialog manager's, whichever control has the
+    // focus; FLTK would give Enter to the return button alone.
+    int handle(int event) override {
+        if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META))) {
+            int key = Fl::event_key();
+            if (key == FL_Enter || key == FL_KP_Enter) {
+                input_->Enter(dialog_);
+                return 1;
+            }
+            if (key == FL_Escape) {
+                input_->Escape(dialog_);
+                return 1;
+            }
+        }
+        return Fl_Double_Window::handle(event);
+    }
+
+private:
+    const DialogInput* input_;
+    void* dialog_;
+};
+
+// Static text: left-aligned, clipped to the control, wrapped at word
+// boundaries unless it is a one-line control. FLTK's own labels would lose
+// three pixels at each side.
+class StaticText : public Fl_Widget {
+public:
+    StaticText(int x, int y, int w, int h, const char* text, bool wrap) : Fl_Widget(x, y, w, h), wrap_(wrap) {
+        label(text);
+    }
+    void draw() override {
+        draw_box(FL_FLAT_BOX, color());
+        fl_push_clip(x(), y(), w(), h());
+        fl_font(labelfont(), labelsize());
+        fl_color(labelcolor());
+        Fl_Align align = FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | (wrap_ ? FL_ALIGN_WRAP : 0);
+        fl_draw(label(), x(), y(), w(), h(), align, nullptr, 0);
+        fl_pop_clip();
+    }
+
+private:
+    bool wrap_;
+};
+
+// An icon keeps its own size, whatever the control's.
+class IconView : public Fl_Widget {
+public:
+    IconView(int x, int y, const IconResource* icon) : Fl_Widget(x, y, icon->width, icon->height) {
+        size_t n = static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height);
+        rgb_.resize(n * 3);
+        for (size_t i = 0; i < n; ++i) {
+            rgb_[3 * i] = GetRValue(icon->pixels[i]);
+            rgb_[3 * i + 1] = GetGValue(icon->pixels[i]);
+            rgb_[3 * i + 2] = GetBValue(icon->pixels[i]);
+        }
+        image_ = std::make_unique<Fl_RGB_Image>(rgb_.data(), icon->width, icon->height, 3);
+    }
+    void draw() override { image_->draw(x(), y()); }
+
+private:
+    std::vector<uchar> rgb_;
+    std::unique_ptr<Fl_RGB_Image> image_;
+};
+
+void OnControl(Fl_Widget* w, long control) { static_cast<DialogWindow*>(w->window())->Act(static_cast<int>(control)); }
+void OnClose(Fl_Widget* w, void*) { static_cast<DialogWindow*>(w)->Escape(); }
+
+int MulDiv(int a, int b, int c) { return (a * b + (a * b >= 0 ? c / 2 : -c / 2)) / c; }
+
+Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kind, int x, int y, int w, int h,
+                     const DialogFont& font) {
+    switch (kind) {
+    case CONTROL_TEXT: return new StaticText(x, y, w, h, c.text, true);
+    case CONTROL_TEXT_NOWRAP: return new StaticText(x, y, w, h, c.text, false);
+    case CONTROL_ICON: {
+        auto* icon = static_cast<const IconResource*>(LoadIcon(instance, MAKEINTRESOURCE(IconIdOfControl(c))));
+        return icon ? new IconView(x, y, icon) : nullptr;
+    }
+    case CONTROL_BLACK_RECT: {
+        auto* rule = new Fl_Box(FL_FLAT_BOX, x, y, w, h, nullptr);
+        rule->color(FL_BLACK);
+        return rule;
+    }
+    case CONTROL_PUSH_BUTTON: return new Fl_Button(x, y, w, h, c.text);
+    case CONTROL_DEFAULT_BUTTON: return new Fl_Return_Button(x, y, w, h, c.text);
+    case CONTROL_CHECK_BOX: return new Fl_Check_Button(x, y, w, h, c.text);
+    case CONTROL_DROPDOWN_LIST: {
+        auto* list = new Fl_Choice(x, y, w, font.charHeight + kListFrame);
+        list->textfont(font.face);
+        list->textsize(font.size);
+        return list;
+    }
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+DialogFont ChooseDialogFont(const DialogTemplate* t) {
+    DialogFont font{FL_HELVETICA_BOLD, kSystemFontSize, 0, 0};
+    if (t->fontName && t->fontPointSize > 0)
+        font = {FL_HELVETICA, MulDiv(t->fontPointSize, kPixelsPerInch, kPointsPerInch), 0, 0};
+    fl_open_display();
+    fl_font(font.face, font.size);
+    // The platform's average: the width of the 52 letters over 52, rounded.
+    font.charWidth = (static_cast<int>(fl_width(kAlphabet)) / 26 + 1) / 2;
+    font.charHeight = fl_height();
+    return font;
+}
+
+int DialogUnitsX(const DialogFont& font, int units) { return MulDiv(units, font.charWidth, 4); }
+int DialogUnitsY(const DialogFont& font, int units) { return MulDiv(units, font.charHeight, 8); }
+
+void BuildDialog(HINSTANCE instance, const DialogTemplate* t, int x, int y, const DialogInput* input, void* dialog,
+                 BuiltDialog* built) {
+    const DialogFont& font = built->font;
+    auto* window = new DialogWindow(x, y, DialogUnitsX(font, t->cx), DialogUnitsY(font, t->cy), input, dialog);
+    built->window.reset(window);
+    window->label(t->caption);
+    window->callback(OnClose);
+    window->xclass("zellvane");
+    for (size_t i = 0; i < t->controlCount; ++i) {
+        const DialogControl& c = t->controls[i];
+        ControlKind kind = KindOfControl(c);
+        Fl_Widget* w = NewWidget(instance, c, kind, DialogUnitsX(font, c.x), DialogUnitsY(font, c.y),
+                                 DialogUnitsX(font, c.cx), DialogUnitsY(font, c.cy), font);
+        if (w) {
+            w->labelfont(font.face);
+            w->labelsize(font.size);
+            w->callback(OnControl, static_cast<long>(i));
+            if (!IsTabStop(c)) w->clear_visible_focus();
+            if (!(c.style & WS_VISIBLE)) w->hide();
+        }
+        built->controls.push_back({&c, NewControlState(c), w, {}});
+        ShowControlState(&built->controls.back());
+    }
+    window->end();
+    window->set_modal();
+}
+
+void ShowControlState(BuiltControl* c) {
+    if (!c->widget) return;
+    if (c->state.kind == CONTROL_CHECK_BOX) {
+        static_cast<Fl_Check_Button*>(c->widget)->value(c->state.check);
+    } else if (c->state.kind == CONTROL_DROPDOWN_LIST) {
+        // The entries are shown as given: no FLTK menu path or shortcut syntax.
+        c->menu.assign(c->state.items.size() + 1, Fl_Menu_Item{});
+        for (size_t i = 0; i < c->state.items.size(); ++i) c->menu[i].text = c->state.items[i].c_str();
+        auto* list = static_cast<Fl_Choice*>(c->widget);
+        list->menu(c->menu.data());
+        const Fl_Menu_Item* selected = c->state.selection >= 0 ? &c->menu[static_cast<size_t>(c->state.selection)]
+                                                               : nullptr;
+        list->value(selected);
+        list->redraw();
+    }
+}
+
+void ReadControlState(BuiltControl* c) {
+    if (!c->widget) return;
+    if (c->state.kind == CONTROL_CHECK_BOX)
+        c->state.check = static_cast<Fl_Check_Button*>(c->widget)->value() ? 1 : 0;
+    else if (c->state.kind == CONTROL_DROPDOWN_LIST)
+        c->state.selection = static_cast<Fl_Choice*>(c->widget)->value();
+}

@@ -1,0 +1,51 @@
+// Turns a dialog template into an FLTK window with one widget per control.
+// Only the two dialog files of platform/x11/ include it.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Widget.H>
+
+#include "platform/dialog_controls.h"
+
+// The dialog's font: the unit of its dialog units.
+struct DialogFont {
+    int face;
+    int size;
+    int charWidth;   // average width of the letters, in pixels
+    int charHeight;
+};
+
+struct BuiltControl {
+    const DialogControl* control;
+    ControlState state;
+    Fl_Widget* widget;                // owned by the window
+    std::vector<Fl_Menu_Item> menu;  // the drop-down list's entries, shown by the widget
+};
+
+// What the user does, reported to the dialog that owns the window.
+struct DialogInput {
+    void (*Act)(void* dialog, int control);  // a click or a choice on a control
+    void (*Enter)(void* dialog);
+    void (*Escape)(void* dialog);            // also the window's close button
+};
+
+struct BuiltDialog {
+    std::unique_ptr<Fl_Double_Window> window;
+    std::vector<BuiltControl> controls;
+    DialogFont font;
+};
+
+DialogFont ChooseDialogFont(const DialogTemplate* t);
+// Dialog units to pixels, rounded as the platform's MulDiv rounds.
+int DialogUnitsX(const DialogFont& font, int units);
+int DialogUnitsY(const DialogFont& font, int units);
+
+// Builds the window at (x, y) on the screen, not yet shown.
+void BuildDialog(HINSTANCE instance, const DialogTemplate* t, int x, int y, const DialogInput* input, void* dialog,
+                 BuiltDialog* built);
+// Shows a control's state in its widget, and reads the user's change back.
+void ShowControlState(BuiltControl* c);
+void ReadControlState(BuiltControl* c);

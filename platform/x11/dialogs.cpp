@@ -1,0 +1,176 @@
+// Real dialogs: an FLTK window per dialog, run modally on the one thread.
+// The dialog procedure sees only the platform's messages; this file turns
+// clicks, choices and keys into them, as the platform's dialog manager does.
+#include "platform/x11/dialogs.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include "platform/window_record.h"
+#include "platform/x11/dialog_builder.h"
+
+namespace {
+
+struct FltkDialog {
+    WindowRecord record;  // the dialog's handle is its address
+    const DialogTemplate* t;
+    DLGPROC proc;
+    BuiltDialog built;
+    bool ended;
+    int result;
+};
+
+// The open dialogs, the innermost last.
+std::vector<FltkDialog*> g_open;
+
+FltkDialog* Find(HWND dialog) {
+    for (FltkDialog* d : g_open)
+        if (&d->record == dialog) return d;
+    return nullptr;
+}
+
+void Command(FltkDialog* d, WORD id, WORD notification) {
+    if (!d->ended) d->proc(&d->record, WM_COMMAND, id, CommandParam(notification));
+}
+
+int FocusedControl(FltkDialog* d) {
+    const auto& controls = d->built.controls;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].widget && controls[i].widget == Fl::focus()) return static_cast<int>(i);
+    return -1;
+}
+
+void OnAct(void* dialog, int index) {
+    auto* d = static_cast<FltkDialog*>(dialog);
+    BuiltControl& c = d->built.controls[static_cast<size_t>(index)];
+    ReadControlState(&c);
+    Command(d, static_cast<WORD>(c.control->id), c.state.kind == CONTROL_DROPDOWN_LIST ? CBN_SELCHANGE : BN_CLICKED);
+}
+
+void OnEnter(void* dialog) {
+    auto* d = static_cast<FltkDialog*>(dialog);
+    Command(d, EnterCommand(d->t, FocusedControl(d)), BN_CLICKED);
+}
+
+void OnEscape(void* dialog) { Command(static_cast<FltkDialog*>(dialog), IDCANCEL, BN_CLICKED); }
+
+const DialogInput kInput = {OnAct, OnEnter, OnEscape};
+
+bool OpenDisplay() {
+    if (fl_display) return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+    return true;
+}
+
+// The window that is active on the display: the one a dialog owned by a
+// window outside this program opens over.
+Window ActiveWindow() {
+    Atom property = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window active = None;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), property, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    if (active == None) {
+        int revert = 0;
+        XGetInputFocus(fl_display, &active, &revert);
+        if (active == PointerRoot) active = None;
+    }
+    return active;
+}
+
+// Where the owner's client area starts on the screen, and the X window the
+// dialog stays above; the screen's corner and none without an owner.
+void FindOwner(HWND owner, int* x, int* y, Window* above) {
+    *x = *y = 0;
+    *above = None;
+    if (!owner) return;
+    if (FltkDialog* d = Find(owner)) {
+        *x = d->built.window->x();
+        *y = d->built.window->y();
+        *above = d->built.window->shown() ? fl_xid(d->built.window.get()) : None;
+        return;
+    }
+    Window active = ActiveWindow();
+    Window child = None;
+    if (active != None &&
+        XTranslateCoordinates(fl_display, active, RootWindow(fl_display, fl_screen), 0, 0, x, y, &child))
+        *above = active;
+}
+
+// A dialog that would reach past the screen's right or bottom edge moves back onto it.
+int OnScreen(int position, int size, int screenSize) {
+    return std::max(0, std::min(position, screenSize - size));
+}
+
+void ShowDialog(FltkDialog* d, Window above, bool focusFirstTabStop) {
+    Fl_Double_Window* window = d->built.window.get();
+    window->show();
+    if (above != None) XSetTransientForHint(fl_display, fl_xid(window), above);
+    int first = focusFirstTabStop ? FirstTabStop(d->t) : -1;
+    if (first >= 0 && d->built.controls[static_cast<size_t>(first)].widget)
+        d->built.controls[static_cast<size_t>(first)].widget->take_focus();
+}
+
+}  // namespace
+
+int RunFltkDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc) {
+    if (!t || !proc || !OpenDisplay()) return -1;
+    auto d = std::make_unique<FltkDialog>(FltkDialog{
+        {nullptr, 0, t->style, 0, 0, 0, 0, owner, instance, true, "#32770"}, t, proc, {}, false, 0});
+    d->built.font = ChooseDialogFont(t);
+    const DialogFont& font = d->built.font;
+    int ownerX, ownerY;
+    Window above;
+    FindOwner(owner, &ownerX, &ownerY, &above);
+    int width = DialogUnitsX(font, t->cx), height = DialogUnitsY(font, t->cy);
+    int x = OnScreen(ownerX + DialogUnitsX(font, t->x), width, Fl::w());
+    int y = OnScreen(ownerY + DialogUnitsY(font, t->y), height, Fl::h());
+    d->record.x = x;
+    d->record.y = y;
+    d->record.width = width;
+    d->record.height = height;
+    BuildDialog(instance, t, x, y, &kInput, d.get(), &d->built);
+
+    g_open.push_back(d.get());
+    // Nonzero asks the dialog manager to focus the first tab stop.
+    BOOL focusFirst = proc(&d->record, WM_INITDIALOG, 0, 0);
+    if (!d->ended) {
+        ShowDialog(d.get(), above, focusFirst != 0);
+        while (!d->ended && d->built.window->shown()) Fl::wait();
+    }
+    d->built.window->hide();
+    g_open.pop_back();
+    d->record.alive = false;
+    Fl::flush();
+    return d->ended ? d->result : -1;
+}
+
+BOOL EndFltkDialog(HWND dialog, int result) {
+    FltkDialog* d = Find(dialog);
+    if (!d) return FALSE;
+    d->ended = true;
+    d->result = result;
+    return TRUE;
+}
+
+LRESULT FltkSendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    FltkDialog* d = Find(dialog);
+    int i = d ? ControlIndexOf(d->t, id) : -1;
+    if (i < 0) return 0;
+    BuiltControl& c = d->built.controls[static_cast<size_t>(i)];
+    LRESULT result = ControlMessage(&c.state, message, wParam, lParam);
+    ShowControlState(&c);
+    return result;
+}

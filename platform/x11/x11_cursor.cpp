@@ -1,0 +1,66 @@
+// The pointer: where it is, moving it, and hiding it over the saver window
+// with a cursor that has no visible pixel.
+#include <algorithm>
+
+#include "platform/x11/x11_internal.h"
+
+namespace {
+
+bool g_hidden = false;
+Cursor g_invisible = 0;
+Window g_cursorWindow = 0;
+POINT g_lastKnown{0, 0};
+
+int16_t Clip(int v, int size) { return static_cast<int16_t>(std::clamp(v, 0, std::max(size - 1, 0))); }
+
+Cursor InvisibleCursor() {
+    if (g_invisible) return g_invisible;
+    static const char kNoBits[1] = {0};
+    Pixmap empty = XCreateBitmapFromData(g_x11.display, g_x11.root, kNoBits, 1, 1);
+    if (!empty) return 0;
+    XColor black{};
+    g_invisible = XCreatePixmapCursor(g_x11.display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(g_x11.display, empty);
+    return g_invisible;
+}
+
+}  // namespace
+
+POINT X11CursorPos() {
+    Window rootReturn, child;
+    int rootX, rootY, windowX, windowY;
+    unsigned mask;
+    // False: the pointer is on another screen of the display; keep the last place seen here.
+    if (XQueryPointer(g_x11.display, g_x11.root, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask))
+        g_lastKnown = {Clip(rootX, g_x11.width), Clip(rootY, g_x11.height)};
+    return g_lastKnown;
+}
+
+void X11MoveCursor(int x, int y) {
+    XWarpPointer(g_x11.display, None, g_x11.root, 0, 0, 0, 0, Clip(x, g_x11.width), Clip(y, g_x11.height));
+    XFlush(g_x11.display);
+}
+
+// Called on every mouse move over the window; X is asked only when the state changes.
+void X11ShowCursor(bool visible) {
+    if (g_hidden == !visible) return;
+    g_hidden = !visible;
+    ApplyCursor(g_cursorWindow);
+}
+
+void ApplyCursor(Window window) {
+    g_cursorWindow = window;
+    if (!window) return;
+    if (g_hidden)
+        XDefineCursor(g_x11.display, window, InvisibleCursor());
+    else
+        XUndefineCursor(g_x11.display, window);
+    XFlush(g_x11.display);
+}
+
+void FreeCursor() {
+    if (g_invisible) XFreeCursor(g_x11.display, g_invisible);
+    g_invisible = 0;
+    g_cursorWindow = 0;
+    g_hidden = false;
+}

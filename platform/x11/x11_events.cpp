@@ -1,0 +1,182 @@
+// Waiting for the next thing to do: X events and termination signals,
+// watched together with poll() for at most the time left to the next timer.
+// X input becomes the messages the saver window expects; a signal asks the
+// window to close, as a user's key would, so the run ends the usual way.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/user.h"
+#include "platform/x11/x11_internal.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_MENU = 0x12;
+constexpr LPARAM kKeyAltDown = 1 << 29;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnEndingSignal(int) {
+    int saved = errno;
+    char byte = 1;
+    ssize_t ignored = write(g_signalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+LPARAM PointLParam(int x, int y) {
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+WPARAM MouseKeys(unsigned state) {
+    WPARAM keys = 0;
+    if (state & Button1Mask) keys |= MK_LBUTTON;
+    if (state & Button2Mask) keys |= MK_MBUTTON;
+    if (state & Button3Mask) keys |= MK_RBUTTON;
+    if (state & ShiftMask) keys |= MK_SHIFT;
+    if (state & ControlMask) keys |= MK_CONTROL;
+    return keys;
+}
+
+bool IsAltKey(KeySym key) { return key == XK_Alt_L || key == XK_Alt_R || key == XK_Meta_L || key == XK_Meta_R; }
+
+// The virtual-key code where one is obvious; the saver only needs to know a key went down.
+WPARAM VirtualKey(KeySym key) {
+    if (key >= XK_a && key <= XK_z) return static_cast<WPARAM>(key - XK_a + 'A');
+    if ((key >= XK_A && key <= XK_Z) || (key >= XK_0 && key <= XK_9) || key == XK_space)
+        return static_cast<WPARAM>(key);
+    switch (key) {
+    case XK_BackSpace: return 0x08;
+    case XK_Tab: return 0x09;
+    case XK_Return: return 0x0D;
+    case XK_Escape: return 0x1B;
+    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    default: return IsAltKey(key) ? VK_MENU : 0;
+    }
+}
+
+void OnKeyPress(HWND window, XKeyEvent& e) {
+    KeySym key = XLookupKeysym(&e, 0);
+    bool alt = (e.state & Mod1Mask) || IsAltKey(key);
+    LPARAM lParam = 1 | static_cast<LPARAM>((e.keycode & 0xFF) << 16) | (alt ? kKeyAltDown : 0);
+    PostMessage(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(key), lParam);
+}
+
+// Buttons 1 to 3 are the left, middle and right buttons. Any other (wheel
+// turns, side buttons) is a hand on the mouse too and closes the saver like
+// the middle button, on whose wheel most of them sit.
+void OnButtonPress(HWND window, const XButtonEvent& e) {
+    UINT message = e.button == Button1 ? WM_LBUTTONDOWN : e.button == Button3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    PostMessage(window, message, MouseKeys(e.state), PointLParam(e.x, e.y));
+}
+
+// Focus gone elsewhere, or our keyboard grab lost, is a deactivation. Focus
+// events that only follow the pointer are not.
+void OnFocusOut(HWND window, const XFocusChangeEvent& e) {
+    if (e.detail == NotifyInferior || e.detail == NotifyPointer || e.detail == NotifyPointerRoot ||
+        e.detail == NotifyDetailNone)
+        return;
+    PostMessage(window, WM_ACTIVATE, 0, 0);
+}
+
+void Translate(XEvent& e) {
+    if (HandleSelectionEvent(e)) return;
+    if (e.type == MappingNotify) {
+        XRefreshKeyboardMapping(&e.xmapping);
+        return;
+    }
+    HWND window = WindowOf(e.xany.window);
+    if (!window) return;
+    switch (e.type) {
+    case KeyPress: OnKeyPress(window, e.xkey); break;
+    case ButtonPress: OnButtonPress(window, e.xbutton); break;
+    case MotionNotify:
+        PostMessage(window, WM_MOUSEMOVE, MouseKeys(e.xmotion.state), PointLParam(e.xmotion.x, e.xmotion.y));
+        break;
+    case FocusOut: OnFocusOut(window, e.xfocus); break;
+    case Expose: PaintRect(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height); break;
+    case VisibilityNotify:
+        if (e.xvisibility.state != VisibilityUnobscured) KeepOnTop(e.xany.window);
+        break;
+    default: break;
+    }
+}
+
+// Only the last of several queued moves matters: the mouse rule reads where
+// the cursor is, not how it got there.
+bool AnotherMoveQueued() {
+    if (XEventsQueued(g_x11.display, QueuedAlready) == 0) return false;
+    XEvent next;
+    XPeekEvent(g_x11.display, &next);
+    return next.type == MotionNotify;
+}
+
+void TranslatePendingEvents() {
+    while (XPending(g_x11.display)) {
+        XEvent e;
+        XNextEvent(g_x11.display, &e);
+        if (e.type == MotionNotify && AnotherMoveQueued()) continue;
+        Translate(e);
+    }
+}
+
+void TakeSignals() {
+    char bytes[16];
+    bool any = false;
+    while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], bytes, sizeof bytes) > 0) any = true;
+    if (!any) return;
+    if (HWND window = ShownWindow())
+        PostMessage(window, WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0);
+}
+
+}  // namespace
+
+bool X11WaitEvents(int32_t timeoutMs) {
+    if (XEventsQueued(g_x11.display, QueuedAfterFlush) == 0) {
+        pollfd watched[2] = {{ConnectionNumber(g_x11.display), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+        poll(watched, 2, timeoutMs < 0 ? -1 : timeoutMs);
+    }
+    TakeSignals();
+    TranslatePendingEvents();
+    return true;
+}
+
+bool InstallSignalHandlers() {
+    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    struct sigaction action{};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+    // A write to a vanished server must reach the connection's error
+    // handler, not kill the program.
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+void RemoveSignalHandlers() {
+    if (g_signalPipe[0] < 0) return;
+    for (int s : kEndingSignals) signal(s, SIG_DFL);
+    close(g_signalPipe[0]);
+    close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+}

@@ -1,0 +1,68 @@
+// What the files of the X11 backend share. Only platform/x11/ includes it.
+#pragma once
+#include "platform/backend.h"
+#include "platform/surface.h"
+#include "platform/types.h"
+
+#include <X11/Xlib.h>
+
+struct X11Display {
+    Display* display;
+    int screen;
+    Window root;
+    Visual* visual;
+    int depth;
+    int width;
+    int height;
+    bool shm;  // the server offers MIT-SHM and shares memory with us
+};
+
+extern X11Display g_x11;
+
+// x11_backend.cpp: the clock, and protocol errors caught around a request.
+DWORD X11Now();
+void TrapErrors();
+bool UntrapErrors();  // true when an error arrived since TrapErrors
+
+// x11_pixels.cpp: the visual's pixels and COLORREFs.
+void SetPixelFormat(const Visual* visual);
+COLORREF ColorFromPixel(unsigned long pixel);
+unsigned long PixelFromColor(COLORREF color);
+void ReadImageRows(const XImage* image, int rows, COLORREF* out);
+void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
+
+// x11_screen.cpp: the picture of the screen as it was at start.
+bool CaptureScreen(const char** why);
+PixelSurface* X11Screen();
+void FreeScreen();
+
+// x11_present.cpp: the window shows the picture.
+void StartPresenting(Window window);
+void StopPresenting();
+void PaintRect(int x, int y, int width, int height);
+void X11Present(PixelSurface* surface);
+
+// x11_window.cpp: the one top-level window.
+bool X11ShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int width, int height);
+void X11HideWindow(HWND window);
+HWND WindowOf(Window window);
+void KeepOnTop(Window window);
+void HideAllWindows();
+HWND ShownWindow();
+
+// x11_cursor.cpp
+POINT X11CursorPos();
+void X11MoveCursor(int x, int y);
+void X11ShowCursor(bool visible);
+void ApplyCursor(Window window);
+void FreeCursor();
+
+// x11_events.cpp
+bool X11WaitEvents(int32_t timeoutMs);
+bool InstallSignalHandlers();
+void RemoveSignalHandlers();
+
+// x11_instance.cpp: one saver per display.
+bool ClaimSaverSelection(bool* otherSaverRunning);
+bool HandleSelectionEvent(const XEvent& event);
+void ReleaseSaverSelection();

@@ -1,0 +1,145 @@
+// The picture of the whole root window (every monitor) as it was before the
+// saver window appeared, held as the client-side surface the effects draw on.
+// With MIT-SHM the server writes it straight into the surface's memory, which
+// is then turned into colours in place: one copy of the desktop, never two.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/x11/x11_internal.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace {
+
+// Every pixel a tick can write fits: Smear Right writes twice the width.
+constexpr uint32_t kChangeLogCapacity = 65536;
+// Without shared memory the picture comes over in bands of this many rows.
+constexpr int kCaptureBandRows = 64;
+
+PixelSurface g_screen{nullptr, 0, 0, nullptr};
+std::vector<uint32_t> g_changeIndexes;
+ChangeLog g_changes{nullptr, 0, 0, false};
+bool g_pixelsInSharedMemory = false;
+char g_why[160];
+
+size_t PixelCount() { return static_cast<size_t>(g_x11.width) * static_cast<size_t>(g_x11.height); }
+
+// The whole picture in one shared segment that becomes the surface.
+bool CaptureShared() {
+    XShmSegmentInfo info{};
+    XImage* image = XShmCreateImage(g_x11.display, g_x11.visual, static_cast<unsigned>(g_x11.depth), ZPixmap,
+                                    nullptr, &info, static_cast<unsigned>(g_x11.width),
+                                    static_cast<unsigned>(g_x11.height));
+    if (!image) return false;
+    auto forget = [&] {
+        image->data = nullptr;
+        image->obdata = nullptr;
+        XDestroyImage(image);
+    };
+    if (image->bits_per_pixel != 32 || image->bytes_per_line != 4 * g_x11.width) {
+        forget();
+        return false;
+    }
+    info.shmid = shmget(IPC_PRIVATE, PixelCount() * sizeof(COLORREF), IPC_CREAT | 0600);
+    if (info.shmid < 0) {
+        forget();
+        return false;
+    }
+    void* address = shmat(info.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(info.shmid, IPC_RMID, nullptr);
+        forget();
+        return false;
+    }
+    info.shmaddr = image->data = static_cast<char*>(address);
+    info.readOnly = False;
+    TrapErrors();
+    bool attached = XShmAttach(g_x11.display, &info) && !UntrapErrors();
+    // Marked for removal now, so the segment goes with us whatever happens.
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    bool got = false;
+    if (attached) {
+        TrapErrors();
+        got = XShmGetImage(g_x11.display, g_x11.root, image, 0, 0, AllPlanes) && !UntrapErrors();
+        XShmDetach(g_x11.display, &info);
+        XSync(g_x11.display, False);
+    }
+    if (!got) {
+        shmdt(address);
+        forget();
+        return false;
+    }
+    auto* pixels = static_cast<COLORREF*>(address);
+    ReadImageRows(image, g_x11.height, pixels);
+    forget();
+    g_screen.pixels = pixels;
+    g_pixelsInSharedMemory = true;
+    return true;
+}
+
+bool CaptureInBands() {
+    auto* pixels = static_cast<COLORREF*>(std::malloc(PixelCount() * sizeof(COLORREF)));
+    if (!pixels) return false;
+    for (int y = 0; y < g_x11.height; y += kCaptureBandRows) {
+        int rows = std::min(kCaptureBandRows, g_x11.height - y);
+        TrapErrors();
+        XImage* band = XGetImage(g_x11.display, g_x11.root, 0, y, static_cast<unsigned>(g_x11.width),
+                                 static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+        if (UntrapErrors() || !band) {
+            if (band) XDestroyImage(band);
+            std::free(pixels);
+            return false;
+        }
+        ReadImageRows(band, rows, pixels + static_cast<size_t>(y) * static_cast<size_t>(g_x11.width));
+        XDestroyImage(band);
+    }
+    g_screen.pixels = pixels;
+    g_pixelsInSharedMemory = false;
+    return true;
+}
+
+}  // namespace
+
+bool CaptureScreen(const char** why) {
+    if (g_screen.pixels) return true;
+    g_changeIndexes.assign(kChangeLogCapacity, 0);
+    if (!(g_x11.shm && CaptureShared()) && !CaptureInBands()) {
+        std::snprintf(g_why, sizeof g_why, "cannot read the picture of the %dx%d screen; the saver cannot start",
+                      g_x11.width, g_x11.height);
+        *why = g_why;
+        return false;
+    }
+    g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
+    g_screen.width = g_x11.width;
+    g_screen.height = g_x11.height;
+    g_screen.changes = &g_changes;
+    return true;
+}
+
+// Outside saver mode nothing was taken yet; the first caller gets it now.
+PixelSurface* X11Screen() {
+    if (!g_screen.pixels && g_x11.display) {
+        const char* why = nullptr;
+        SetPixelFormat(g_x11.visual);
+        CaptureScreen(&why);
+    }
+    return &g_screen;
+}
+
+void FreeScreen() {
+    if (g_pixelsInSharedMemory)
+        shmdt(g_screen.pixels);
+    else
+        std::free(g_screen.pixels);
+    g_screen = {nullptr, 0, 0, nullptr};
+    g_pixelsInSharedMemory = false;
+    g_changeIndexes.clear();
+    g_changeIndexes.shrink_to_fit();
+    g_changes = {nullptr, 0, 0, false};
+}

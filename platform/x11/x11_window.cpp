@@ -1,0 +1,103 @@
+// The saver's one top-level window: override-redirect so no window manager
+// frames or moves it, no background so the server never paints over the
+// picture, and the keyboard and pointer grabbed so input reaches the saver
+// and no other window.
+#include <time.h>
+
+#include <cstdio>
+
+#include "platform/x11/x11_internal.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+
+// Another client may hold a grab for a moment (a menu, a key binding that
+// started us): ask again for this long before going on without it.
+constexpr DWORD kGrabPatienceMs = 1000;
+constexpr long kGrabRetryNs = 20 * 1000 * 1000;
+
+constexpr long kWindowEvents = KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask |
+                               FocusChangeMask | VisibilityChangeMask | StructureNotifyMask;
+constexpr unsigned kPointerEvents = ButtonPressMask | PointerMotionMask;
+
+HWND g_window = nullptr;
+Window g_xwindow = 0;
+
+void NameWindow(Window window) {
+    XStoreName(g_x11.display, window, "Zellvane");
+    XClassHint hint{const_cast<char*>("zellvane"), const_cast<char*>("Zellvane")};
+    XSetClassHint(g_x11.display, window, &hint);
+}
+
+void GrabInput(Window window) {
+    DWORD start = X11Now();
+    bool keyboard = false, pointer = false;
+    for (;;) {
+        if (!keyboard)
+            keyboard = XGrabKeyboard(g_x11.display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                       GrabSuccess;
+        if (!pointer)
+            pointer = XGrabPointer(g_x11.display, window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
+                                   None, CurrentTime) == GrabSuccess;
+        if ((keyboard && pointer) || X11Now() - start >= kGrabPatienceMs) break;
+        timespec pause{0, kGrabRetryNs};
+        nanosleep(&pause, nullptr);
+    }
+    if (!keyboard) {
+        // The window still takes the focus, so keys reach it unless the holder keeps them.
+        XSetInputFocus(g_x11.display, window, RevertToParent, CurrentTime);
+        std::fputs("zellvane: another program holds the keyboard; keys may not reach the saver\n", stderr);
+    }
+    if (!pointer)
+        std::fputs("zellvane: another program holds the pointer; the mouse may not reach the saver\n", stderr);
+}
+
+}  // namespace
+
+// Every window the saver shows covers the screen; one at a time.
+bool X11ShowWindow(HWND window, DWORD, DWORD, int x, int y, int width, int height) {
+    if (g_xwindow || width <= 0 || height <= 0) return false;
+    XSetWindowAttributes a{};
+    a.background_pixmap = None;
+    a.border_pixel = 0;
+    a.override_redirect = True;
+    a.event_mask = kWindowEvents;
+    Window xwindow = XCreateWindow(g_x11.display, g_x11.root, x, y, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWEventMask, &a);
+    if (!xwindow) return false;
+    g_window = window;
+    g_xwindow = xwindow;
+    NameWindow(xwindow);
+    ApplyCursor(xwindow);
+    StartPresenting(xwindow);
+    XMapRaised(g_x11.display, xwindow);
+    XSync(g_x11.display, False);
+    GrabInput(xwindow);
+    XFlush(g_x11.display);
+    return true;
+}
+
+void X11HideWindow(HWND window) {
+    if (!g_xwindow || window != g_window) return;
+    XUngrabPointer(g_x11.display, CurrentTime);
+    XUngrabKeyboard(g_x11.display, CurrentTime);
+    StopPresenting();
+    ApplyCursor(0);
+    XDestroyWindow(g_x11.display, g_xwindow);
+    XFlush(g_x11.display);
+    g_window = nullptr;
+    g_xwindow = 0;
+}
+
+void HideAllWindows() { X11HideWindow(g_window); }
+
+HWND WindowOf(Window window) { return window && window == g_xwindow ? g_window : nullptr; }
+
+// Topmost: whatever comes over the window is put back under it.
+void KeepOnTop(Window window) {
+    if (window == g_xwindow) XRaiseWindow(g_x11.display, window);
+}
+
+HWND ShownWindow() { return g_window; }
