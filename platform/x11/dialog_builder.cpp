@@ -135,7 +135,6 @@ DialogFont ChooseDialogFont(const DialogTemplate* t) {
     DialogFont font{FL_HELVETICA_BOLD, kSystemFontSize, 0, 0};
     if (t->fontName && t->fontPointSize > 0)
         font = {FL_HELVETICA, MulDiv(t->fontPointSize, kPixelsPerInch, kPointsPerInch), 0, 0};
-    fl_open_display();
     fl_font(font.face, font.size);
     // The platform's average: the width of the 52 letters over 52, rounded.
     font.charWidth = (static_cast<int>(fl_width(kAlphabet)) / 26 + 1) / 2;

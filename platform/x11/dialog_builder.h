@@ -38,6 +38,7 @@ struct BuiltDialog {
     DialogFont font;
 };
 
+// Needs the display open.
 DialogFont ChooseDialogFont(const DialogTemplate* t);
 // Dialog units to pixels, rounded as the platform's MulDiv rounds.
 int DialogUnitsX(const DialogFont& font, int units);

@@ -9,6 +9,7 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include "platform/window_record.h"
 #include "platform/x11/dialog_builder.h"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/x11/dialogs.h"
 #include "platform/x11/x11_internal.h"
 
 #include <X11/extensions/XShm.h>
@@ -31,8 +32,8 @@ bool g_errorSeen = false;
 const PlatformBackend g_x11Backend = {
     "x11", X11Screen, X11Present, X11ShowWindow, X11HideWindow, X11WaitEvents, X11Now, X11CursorPos,
     X11MoveCursor, X11ShowCursor,
-    // Dialogs: filled in by the FLTK dialog files; until then DialogBox gives -1.
-    nullptr, nullptr, nullptr,
+    // Dialogs: FLTK windows built from the templates.
+    RunFltkDialog, EndFltkDialog, FltkSendDlgItemMessage,
 };
 
 // A failed request (a shared segment the server cannot attach, a window
