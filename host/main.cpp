@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("zellvane 1.1");
+        std::puts("zellvane " ZELLVANE_VERSION);
         return 0;
     }
     std::string commandLine = JoinArguments(argc, argv);

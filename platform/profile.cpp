@@ -158,6 +158,8 @@ const ProfileStore g_memoryProfileStore{MemoryLoad, MemorySave};
 
 void UseProfileStore(const ProfileStore* store) { g_profileStore = store ? store : &g_fileProfileStore; }
 
+const ProfileStore* CurrentProfileStore() { return g_profileStore; }
+
 std::string* MemoryProfile(LPCSTR fileName) { return &g_memoryProfiles[fileName ? fileName : ""]; }
 
 void ClearMemoryProfiles() { g_memoryProfiles.clear(); }

@@ -17,6 +17,7 @@ struct ProfileStore {
 extern const ProfileStore g_fileProfileStore;
 extern const ProfileStore g_memoryProfileStore;
 void UseProfileStore(const ProfileStore* store);
+const ProfileStore* CurrentProfileStore();
 
 // The in-memory profiles, by file name, for the memory store.
 std::string* MemoryProfile(LPCSTR fileName);

@@ -57,6 +57,7 @@ bool StartHeadless(int32_t width, int32_t height) {
     g_cursor = {0, 0};
     g_cursorVisible = true;
     g_idleHook = nullptr;
+    SetHeadlessDialogUser(nullptr, nullptr);
     if (width <= 0 || height <= 0) return false;
     auto* pixels = static_cast<COLORREF*>(
         std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(COLORREF)));

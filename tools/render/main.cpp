@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "zellvane-render 1.1.0";
+constexpr const char* kVersion = "zellvane-render " ZELLVANE_VERSION;
 
 constexpr const char* kDescription =
     "Runs the Zellvane screen saver on a virtual screen and writes the picture it leaves.\n\n"

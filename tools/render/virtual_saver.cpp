@@ -27,6 +27,7 @@ int RunVirtualSaver(const VirtualSaverRun& run, int16_t* modeRun) {
     ResetProgramState();
     ResetPlatformState();
     ClearMemoryProfiles();
+    const ProfileStore* userStore = CurrentProfileStore();
     UseProfileStore(&g_memoryProfileStore);
     *MemoryProfile("CONTROL.INI") =
         "[Screen Saver.Zellvane]\nMode=" + run.mode + "\nRandom=" + (run.random ? "1" : "0") + "\n";
@@ -37,6 +38,7 @@ int RunVirtualSaver(const VirtualSaverRun& run, int16_t* modeRun) {
     char commandLine[] = "/s";
     int exitCode = WinMain(StartModule(&g_zellvaneModule), nullptr, commandLine, 1);
     SetHeadlessIdleHook(nullptr);
+    UseProfileStore(userStore);
     g_run = nullptr;
     if (modeRun) *modeRun = g_idleCalls > 0 ? g_currentMode : -1;
     return exitCode;
