@@ -30,9 +30,12 @@ constexpr LPARAM kKeyAltDown = 1 << 29;
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int g_signalPipe[2] = {-1, -1};
+// Set by the handler; the pipe only wakes poll().
+volatile sig_atomic_t g_signalled = 0;
 
 void OnEndingSignal(int) {
     int saved = errno;
+    g_signalled = 1;
     char byte = 1;
     ssize_t ignored = write(g_signalPipe[1], &byte, 1);
     (void)ignored;
@@ -138,10 +141,10 @@ void TranslatePendingEvents() {
 }
 
 void TakeSignals() {
+    g_signalled = 0;
     char bytes[16];
-    bool any = false;
-    while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], bytes, sizeof bytes) > 0) any = true;
-    if (!any) return;
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
     if (HWND window = ShownWindow())
         PostMessage(window, WM_CLOSE, 0, 0);
     else
@@ -150,13 +153,16 @@ void TakeSignals() {
 
 }  // namespace
 
+// Ten times a second this is all the saver does between ticks, so it asks
+// the kernel no more than it must.
 bool X11WaitEvents(int32_t timeoutMs) {
-    if (XEventsQueued(g_x11.display, QueuedAfterFlush) == 0) {
+    bool events = XEventsQueued(g_x11.display, QueuedAfterFlush) > 0;
+    if (!events && !g_signalled) {
         pollfd watched[2] = {{ConnectionNumber(g_x11.display), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
-        poll(watched, 2, timeoutMs < 0 ? -1 : timeoutMs);
+        events = poll(watched, 2, timeoutMs < 0 ? -1 : timeoutMs) > 0 && watched[0].revents != 0;
     }
-    TakeSignals();
-    TranslatePendingEvents();
+    if (g_signalled) TakeSignals();
+    if (events) TranslatePendingEvents();
     return true;
 }
 
