@@ -2,7 +2,8 @@
 # A key, a mouse button or a mouse move of more than three pixels (|dx|+|dy|
 # from where the cursor was at start) ends the saver with exit code 0 within
 # half a second; moves that stay within three pixels never do. A button
-# leaves the cursor one pixel up and right of where it was pressed.
+# leaves the cursor one pixel up and right of where it was pressed (left in
+# the bottom-right corner).
 source "$(dirname "$0")/common.bash"
 LIMIT_MS=500
 
@@ -14,6 +15,8 @@ start_at() {  # X Y: the cursor's place when the saver starts
   start_saver
 }
 
+# Timed from before xdotool starts: xdotool's own start counts too, so the
+# saver's part is less than what is measured.
 expect_end() {  # LABEL COMMAND...
   local label=$1; shift
   local start
@@ -44,10 +47,14 @@ for button in 1 2 3 4 5 8; do
   cursor_at 101 99
 done
 
-# In the top row the cursor cannot go up.
+# In the top row the cursor cannot go up; in the bottom-right corner it
+# cannot go right, so it goes left.
 start_at 50 0
 expect_end "button on the top row" xdotool click 1
 cursor_at 51 0
+start_at 319 239
+expect_end "button in the bottom-right corner" xdotool click 1
+cursor_at 318 238
 
 # Wandering within three pixels of the start keeps it running, however many
 # moves it takes; the first place four pixels away ends it.
