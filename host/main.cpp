@@ -1,32 +1,72 @@
 // The Linux entry: the words after the program name form the command line
-// that the saver's entry point reads, joined by single blanks.
+// that the saver's entry point reads, joined by single blanks. A few Linux
+// options are taken out first: those that run the saver in a window a screen
+// saver host gives it, and the one that picks this run's mode.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/saver_host.h"
 #include "platform/platform.h"
 #include "resources/module.h"
+#include "settings/mode_table.h"
+#include "settings/saver_settings.h"
 #ifdef ZELLVANE_HAVE_X11
 #include "platform/x11/x11.h"
 #endif
 
 namespace {
 
+constexpr int kExitBadOption = 2;
+constexpr int16_t kRandomMode = -1;
+
 const char kUsage[] =
     "Usage: zellvane [/s | /c]\n"
-    "  /s, -s, s   run the screen saver on the current X display\n"
-    "  /c, -c, c   open the configuration dialog over the active window\n"
+    "       zellvane [--mode NAME|random] (/s | -root | -window-id ID)\n"
+    "  /s, -s, s          run the screen saver on the current X display\n"
+    "  /c, -c, c          open the configuration dialog over the active window\n"
     "  (anything else opens the configuration dialog on its own)\n"
+    "\n"
+    "In a screen saver host such as XScreenSaver, which gives the saver a window\n"
+    "and ends it with SIGTERM:\n"
+    "  -root              draw on the root window\n"
+    "  -window-id ID      draw in the window ID (decimal, or hexadecimal with 0x)\n"
+    "  With XSCREENSAVER_WINDOW set, the saver draws in that window (unless\n"
+    "  -window-id names another, or the words ask for the configuration dialog).\n"
+    "\n"
+    "  --mode NAME        run this mode whatever the settings say, without writing\n"
+    "                     them; NAME as zellvane-render --list-modes prints it, in\n"
+    "                     any case, with - for blanks (smear-right), or random\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "\n"
     "Exit code: 0 after a saver run or when the saver cannot start,\n"
-    "1 after the configuration dialog.\n"
+    "1 after the configuration dialog, 2 for a bad option.\n"
     "Settings are kept in CONTROL.INI in $XDG_CONFIG_HOME/zellvane (~/.config/zellvane).\n";
 
-std::string JoinArguments(int argc, char** argv) {
+struct LinuxOptions {
+    bool root = false;
+    bool windowGiven = false;
+    unsigned long window = 0;
+    bool modeGiven = false;
+    int16_t mode = kRandomMode;
+    std::vector<std::string> words;  // the Windows-style words, in order
+};
+
+int BadOption(const std::string& message) {
+    std::fprintf(stderr, "zellvane: %s (see zellvane --help)\n", message.c_str());
+    return kExitBadOption;
+}
+
+std::string JoinWords(const std::vector<std::string>& words) {
     std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
-        line += argv[i];
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += words[i];
     }
     return line;
 }
@@ -34,6 +74,116 @@ std::string JoinArguments(int argc, char** argv) {
 bool IsSaverMode(const std::string& line) {
     return lstrcmpi(line.c_str(), "/s") == 0 || lstrcmpi(line.c_str(), "-s") == 0 || lstrcmpi(line.c_str(), "s") == 0;
 }
+
+bool ParseWindowId(const char* text, unsigned long* window) {
+    if (!text || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long value = std::strtoul(text, &end, 0);
+    // X ids have 29 bits.
+    if (errno != 0 || *end != '\0' || value == 0 || value > 0x1FFFFFFFul) return false;
+    *window = value;
+    return true;
+}
+
+// A mode's name without regard to case, blanks also written - or _, so that
+// it needs no quoting on a command line.
+std::string Folded(const std::string& name) {
+    std::string folded;
+    for (char c : name)
+        folded += (c == '-' || c == '_') ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool ParseMode(const std::string& text, int16_t* mode) {
+    std::string wanted = Folded(text);
+    if (wanted == "random") {
+        *mode = kRandomMode;
+        return true;
+    }
+    for (int16_t i = 0; i < g_modeCount; ++i)
+        if (Folded(ModeTable[i].name) == wanted) {
+            *mode = i;
+            return true;
+        }
+    return false;
+}
+
+// "--name value" or "--name=value" under either spelling; false when argv[*i] is not it.
+bool TakeValue(int argc, char** argv, int* i, const char* longName, const char* shortName, std::string* value,
+               bool* missing) {
+    std::string word = argv[*i];
+    for (const char* name : {longName, shortName}) {
+        std::string n = name;
+        if (word == n) {
+            *missing = *i + 1 >= argc;
+            if (!*missing) *value = argv[++*i];
+            return true;
+        }
+        if (word.rfind(n + "=", 0) == 0) {
+            *value = word.substr(n.size() + 1);
+            *missing = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fills *options; a nonzero result is the exit code of a bad option.
+int ParseArguments(int argc, char** argv, LinuxOptions* options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i], value;
+        bool missing = false;
+        if (word == "-root" || word == "--root") {
+            options->root = true;
+        } else if (TakeValue(argc, argv, &i, "--window-id", "-window-id", &value, &missing)) {
+            if (missing) return BadOption("-window-id needs a window id");
+            if (!ParseWindowId(value.c_str(), &options->window))
+                return BadOption("-window-id takes a window id such as 0x1c00007, not \"" + value + "\"");
+            options->windowGiven = true;
+        } else if (TakeValue(argc, argv, &i, "--mode", "-mode", &value, &missing)) {
+            if (missing) return BadOption("--mode needs a mode's name or random");
+            if (!ParseMode(value, &options->mode))
+                return BadOption("unknown mode \"" + value + "\"; zellvane-render --list-modes shows the names");
+            options->modeGiven = true;
+        } else {
+            options->words.push_back(word);
+        }
+    }
+    return 0;
+}
+
+// The run's mode goes into an in-memory profile that the saver reads in
+// place of the user's, which stays as it was.
+void OverrideMode(HINSTANCE instance, int16_t mode) {
+    char section[kSectionNameSize];
+    LoadString(instance, IDS_PROFILE_SECTION, section, sizeof section);
+    std::string text = std::string("[") + section + "]\n";
+    text += mode == kRandomMode ? std::string("Random=1\n") : std::string("Mode=") + ModeTable[mode].name + "\nRandom=0\n";
+    *MemoryProfile(kProfileFile) = text;
+    UseProfileStore(&g_memoryProfileStore);
+}
+
+#ifdef ZELLVANE_HAVE_X11
+// The window to draw in, if any; a nonzero result is the exit code of a bad option.
+int PickHostWindow(const LinuxOptions& options, const std::string& commandLine, bool* use, X11HostWindow* host) {
+    const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
+    bool fromHost = hostWindow && *hostWindow && (commandLine.empty() || IsSaverMode(commandLine));
+    *use = options.root || options.windowGiven || fromHost;
+    if (!*use) return 0;
+    if ((options.root || options.windowGiven) && !options.words.empty())
+        return BadOption("-root and -window-id take no other words, not \"" + commandLine + "\"");
+    *host = {false, options.window};
+    if (options.windowGiven) return 0;
+    if (fromHost) {
+        if (!ParseWindowId(hostWindow, &host->id))
+            return BadOption(std::string("XSCREENSAVER_WINDOW is \"") + hostWindow + "\", not a window id");
+        return 0;
+    }
+    host->root = true;
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -46,21 +196,34 @@ int main(int argc, char** argv) {
         std::puts("zellvane " ZELLVANE_VERSION);
         return 0;
     }
-    std::string commandLine = JoinArguments(argc, argv);
+    LinuxOptions options;
+    if (int bad = ParseArguments(argc, argv, &options)) return bad;
+    std::string commandLine = JoinWords(options.words);
     bool saverMode = IsSaverMode(commandLine);
     HINSTANCE previousInstance = nullptr;
 #ifdef ZELLVANE_HAVE_X11
+    bool inHostWindow = false;
+    X11HostWindow host{};
+    if (int bad = PickHostWindow(options, commandLine, &inHostWindow, &host)) return bad;
+    if (inHostWindow) {
+        saverMode = true;
+        commandLine = "/s";
+    }
+    if (options.modeGiven && !saverMode)
+        return BadOption("--mode is for running the saver (with /s, -root or -window-id)");
     const char* why = nullptr;
-    if (!StartX11Backend(saverMode, &previousInstance, &why)) {
+    if (!StartX11Backend(saverMode, &previousInstance, &why, inHostWindow ? &host : nullptr)) {
         std::fprintf(stderr, "zellvane: %s\n", why ? why : "cannot open the X display");
         return 0;
     }
 #else
+    saverMode = saverMode || options.root || options.windowGiven;
     std::fprintf(stderr, "zellvane: built without a display backend; %s\n",
                  saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown");
     return 0;
 #endif
     HINSTANCE instance = StartModule(&g_zellvaneModule);
+    if (options.modeGiven) OverrideMode(instance, options.mode);
     int exitCode = WinMain(instance, previousInstance, commandLine.data(), 1);
 #ifdef ZELLVANE_HAVE_X11
     StopX11Backend();

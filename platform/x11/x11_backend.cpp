@@ -64,7 +64,8 @@ bool OpenDisplay(bool saverMode, const char** why) {
     }
     int screen = DefaultScreen(display);
     g_x11 = {display, screen, RootWindow(display, screen), DefaultVisual(display, screen),
-             DefaultDepth(display, screen), DisplayWidth(display, screen), DisplayHeight(display, screen), false};
+             DefaultDepth(display, screen), DisplayWidth(display, screen), DisplayHeight(display, screen), false,
+             0, RootWindow(display, screen)};
     return true;
 }
 
@@ -112,13 +113,40 @@ bool UntrapErrors() {
     return seen;
 }
 
-bool StartX11Backend(bool saverMode, HINSTANCE* previousInstance, const char** why) {
+namespace {
+
+// In a host's window every saver the host starts runs (one per monitor, a
+// preview beside the real one), so no display-wide claim is made there.
+bool StartInHostWindow(const X11HostWindow& host, const char** why) {
+    if (!UseHostWindow(host, why) || !ScreenFits(why)) {
+        CloseDisplay();
+        return false;
+    }
+    prctl(PR_SET_DUMPABLE, 0);
+    if (!InstallSignalHandlers()) {
+        *why = "cannot watch for signals; the saver cannot start";
+        StopX11Backend();
+        return false;
+    }
+    SetPixelFormat(g_x11.visual);
+    g_x11.shm = XShmQueryExtension(g_x11.display);
+    if (!TakeHostPicture(why)) {
+        StopX11Backend();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StartX11Backend(bool saverMode, HINSTANCE* previousInstance, const char** why, const X11HostWindow* host) {
     *previousInstance = nullptr;
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnIOError);
     if (!OpenDisplay(saverMode, why)) return false;
     InstallBackend(&g_x11Backend);
     if (!saverMode) return true;
+    if (host) return StartInHostWindow(*host, why);
 
     if (!ScreenFits(why)) {
         CloseDisplay();

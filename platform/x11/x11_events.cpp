@@ -118,6 +118,8 @@ void Translate(XEvent& e) {
     case VisibilityNotify:
         if (e.xvisibility.state != VisibilityUnobscured) KeepOnTop(e.xany.window);
         break;
+    // Only a host's window can go while we draw in it: nothing is left to draw on.
+    case DestroyNotify: PostMessage(window, WM_CLOSE, 0, 0); break;
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/surface.h"
 #include "platform/types.h"
+#include "platform/x11/x11.h"
 
 #include <X11/Xlib.h>
 
@@ -15,6 +16,8 @@ struct X11Display {
     int width;
     int height;
     bool shm;  // the server offers MIT-SHM and shares memory with us
+    Window host;        // a host's window the saver draws in; 0: its own window
+    Drawable source;    // where the picture at start is read; None: it starts black
 };
 
 extern X11Display g_x11;
@@ -35,6 +38,10 @@ void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
 bool CaptureScreen(const char** why);
 PixelSurface* X11Screen();
 void FreeScreen();
+
+// x11_host.cpp: drawing in a window a screen saver host gave us.
+bool UseHostWindow(const X11HostWindow& host, const char** why);
+bool TakeHostPicture(const char** why);
 
 // x11_present.cpp: the window shows the picture.
 void StartPresenting(Window window);

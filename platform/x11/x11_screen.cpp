@@ -1,5 +1,6 @@
 // The picture of the whole root window (every monitor) as it was before the
-// saver window appeared, held as the client-side surface the effects draw on.
+// saver window appeared, or the one for a host's window (x11_host.cpp), held
+// as the client-side surface the effects draw on.
 // With MIT-SHM the server writes it straight into the surface's memory, which
 // is then turned into colours in place: one copy of the desktop, never two.
 #include <sys/ipc.h>
@@ -66,7 +67,7 @@ bool CaptureShared() {
     bool got = false;
     if (attached) {
         TrapErrors();
-        got = XShmGetImage(g_x11.display, g_x11.root, image, 0, 0, AllPlanes) && !UntrapErrors();
+        got = XShmGetImage(g_x11.display, g_x11.source, image, 0, 0, AllPlanes) && !UntrapErrors();
         XShmDetach(g_x11.display, &info);
         XSync(g_x11.display, False);
     }
@@ -89,7 +90,7 @@ bool CaptureInBands() {
     for (int y = 0; y < g_x11.height; y += kCaptureBandRows) {
         int rows = std::min(kCaptureBandRows, g_x11.height - y);
         TrapErrors();
-        XImage* band = XGetImage(g_x11.display, g_x11.root, 0, y, static_cast<unsigned>(g_x11.width),
+        XImage* band = XGetImage(g_x11.display, g_x11.source, 0, y, static_cast<unsigned>(g_x11.width),
                                  static_cast<unsigned>(rows), AllPlanes, ZPixmap);
         if (UntrapErrors() || !band) {
             if (band) XDestroyImage(band);
@@ -104,12 +105,23 @@ bool CaptureInBands() {
     return true;
 }
 
+bool StartBlack() {
+    g_screen.pixels = static_cast<COLORREF*>(std::calloc(PixelCount(), sizeof(COLORREF)));
+    g_pixelsInSharedMemory = false;
+    return g_screen.pixels != nullptr;
+}
+
+bool ReadPicture() {
+    if (!g_x11.source) return StartBlack();
+    return (g_x11.shm && CaptureShared()) || CaptureInBands();
+}
+
 }  // namespace
 
 bool CaptureScreen(const char** why) {
     if (g_screen.pixels) return true;
     g_changeIndexes.assign(kChangeLogCapacity, 0);
-    if (!(g_x11.shm && CaptureShared()) && !CaptureInBands()) {
+    if (!ReadPicture()) {
         std::snprintf(g_why, sizeof g_why, "cannot read the picture of the %dx%d screen; the saver cannot start",
                       g_x11.width, g_x11.height);
         *why = g_why;

@@ -53,11 +53,25 @@ void GrabInput(Window window) {
         std::fputs("zellvane: another program holds the pointer; the mouse may not reach the saver\n", stderr);
 }
 
+// A host's window is drawn in as it is: the host keeps the input, the cursor
+// and the stacking, and ends the saver with a signal. Only its exposures and
+// its end are ours to hear.
+bool AdoptHostWindow(HWND window, int width, int height) {
+    XSelectInput(g_x11.display, g_x11.host, ExposureMask | StructureNotifyMask);
+    g_window = window;
+    g_xwindow = g_x11.host;
+    StartPresenting(g_x11.host);
+    PaintRect(0, 0, width, height);
+    XFlush(g_x11.display);
+    return true;
+}
+
 }  // namespace
 
 // Every window the saver shows covers the screen; one at a time.
 bool X11ShowWindow(HWND window, DWORD, DWORD, int x, int y, int width, int height) {
     if (g_xwindow || width <= 0 || height <= 0) return false;
+    if (g_x11.host) return AdoptHostWindow(window, width, height);
     XSetWindowAttributes a{};
     a.background_pixmap = None;
     a.border_pixel = 0;
@@ -81,6 +95,16 @@ bool X11ShowWindow(HWND window, DWORD, DWORD, int x, int y, int width, int heigh
 
 void X11HideWindow(HWND window) {
     if (!g_xwindow || window != g_window) return;
+    if (g_xwindow == g_x11.host) {
+        // The window stays the host's; it may already be gone.
+        TrapErrors();
+        XSelectInput(g_x11.display, g_xwindow, NoEventMask);
+        StopPresenting();
+        UntrapErrors();
+        g_window = nullptr;
+        g_xwindow = 0;
+        return;
+    }
     XUngrabPointer(g_x11.display, CurrentTime);
     XUngrabKeyboard(g_x11.display, CurrentTime);
     StopPresenting();
