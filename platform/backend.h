@@ -34,6 +34,9 @@ struct PlatformBackend {
     int (*RunDialog)(HINSTANCE instance, const DialogTemplate* dialog, HWND owner, DLGPROC proc);
     BOOL (*EndDialog)(HWND dialog, int result);
     LRESULT (*SendDlgItemMessage)(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Whether another program's window is active on the display (null: never).
+    bool (*OtherActiveWindow)();
 };
 
 extern const PlatformBackend* g_backend;

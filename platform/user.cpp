@@ -27,6 +27,8 @@ struct Timer {
 std::vector<ClassRecord> g_classes;
 std::vector<std::unique_ptr<WindowRecord>> g_windows;
 WindowRecord g_desktop{nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, true, "#desktop"};
+// Stands for a window of another program, such as the one a dialog opens over.
+WindowRecord g_otherProgramWindow{nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, true, "#other"};
 std::deque<MSG> g_queue;
 std::vector<Timer> g_timers;
 HWND g_activeWindow = nullptr;
@@ -50,7 +52,9 @@ MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = g_backend->Now();
-    m.pt = g_backend->CursorPos();
+    // Asking a display for the cursor costs a round trip: only mouse messages carry it.
+    bool mouse = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDOWN;
+    m.pt = mouse ? g_backend->CursorPos() : POINT{0, 0};
     return m;
 }
 
@@ -143,7 +147,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int x,
 }
 
 BOOL DestroyWindow(HWND window) {
-    if (!IsWindow(window) || window == &g_desktop) return FALSE;
+    if (!IsWindow(window) || window == &g_desktop || window == &g_otherProgramWindow) return FALSE;
     SendMessage(window, WM_DESTROY, 0, 0);
     g_backend->HideWindow(window);
     window->alive = false;
@@ -153,7 +157,7 @@ BOOL DestroyWindow(HWND window) {
 }
 
 BOOL IsWindow(HWND window) {
-    if (window == &g_desktop) return TRUE;
+    if (window == &g_desktop || window == &g_otherProgramWindow) return TRUE;
     for (const auto& w : g_windows)
         if (w.get() == window) return w->alive ? TRUE : FALSE;
     return FALSE;
@@ -177,7 +181,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
 }
 
 HWND GetDesktopWindow() { return &g_desktop; }
-HWND GetActiveWindow() { return g_activeWindow; }
+HWND GetActiveWindow() {
+    if (g_activeWindow) return g_activeWindow;
+    if (g_backend->OtherActiveWindow && g_backend->OtherActiveWindow()) return &g_otherProgramWindow;
+    return nullptr;
+}
 
 BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
     for (;;) {
@@ -195,7 +203,7 @@ BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessage(const MSG* msg) {
-    if (!msg->hwnd || !IsWindow(msg->hwnd) || msg->hwnd == &g_desktop) return 0;
+    if (!msg->hwnd || !IsWindow(msg->hwnd) || !msg->hwnd->proc) return 0;
     // The cursor shape is asked for on every mouse move over a window.
     if (msg->message == WM_MOUSEMOVE)
         SendMessage(msg->hwnd, WM_SETCURSOR, 0, static_cast<LPARAM>(1 | (WM_MOUSEMOVE << 16)));

@@ -42,6 +42,7 @@ void ShowCursor(bool visible) { g_cursorVisible = visible; }
 const PlatformBackend g_headlessBackend = {
     "headless", Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos, MoveCursor, ShowCursor,
     HeadlessRunDialog, HeadlessEndDialog, HeadlessSendDlgItemMessage,
+    nullptr,  // no other program runs on a virtual screen
 };
 
 void StopHeadless() {

@@ -34,6 +34,8 @@ const PlatformBackend g_x11Backend = {
     X11MoveCursor, X11ShowCursor,
     // Dialogs: FLTK windows built from the templates.
     RunFltkDialog, EndFltkDialog, FltkSendDlgItemMessage,
+    // The dialog of "/c" opens over whichever window is active on the display.
+    [] { return true; },
 };
 
 // A failed request (a shared segment the server cannot attach, a window
