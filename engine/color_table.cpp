@@ -18,6 +18,29 @@ constexpr COLORREF kRgbMask = 0x00FFFFFF;
 ColorEntry g_fallbackTable[2];
 int16_t g_colorCapacity = 0;
 
+// An index from red, green and blue to the entry's position, so that a lookup
+// is one or two probes, not a scan of up to 256 entries. Entries are unique in
+// red, green and blue, so the entry it finds is the first and only one. Open
+// addressing at a quarter load; a slot holds the position + 1, 0 when empty.
+constexpr uint32_t kIndexSlots = 1024;
+constexpr uint32_t kIndexShift = 22;  // 32 - log2(kIndexSlots)
+int16_t g_colorIndex[kIndexSlots];
+
+uint32_t FirstSlot(COLORREF rgb) { return (rgb * 0x9E3779B1u) >> kIndexShift; }
+uint32_t NextSlot(uint32_t slot) { return (slot + 1) & (kIndexSlots - 1); }
+
+void IndexColor(int16_t position) {
+    uint32_t slot = FirstSlot(g_colorTable[position].color & kRgbMask);
+    while (g_colorIndex[slot] != 0) slot = NextSlot(slot);
+    g_colorIndex[slot] = static_cast<int16_t>(position + 1);
+}
+
+// After an ordered insertion has moved entries up.
+void ReindexColors() {
+    for (int16_t& slot : g_colorIndex) slot = 0;
+    for (int16_t i = 0; i < g_colorCount; ++i) IndexColor(i);
+}
+
 }  // namespace
 
 uint16_t Brightness(COLORREF color) {
@@ -35,14 +58,16 @@ void InitColorTable() {
     g_colorTable[0] = {kBlack, 0};
     g_colorTable[1] = {kWhite, Brightness(kWhite)};
     g_colorCount = 2;
+    ReindexColors();
 }
 
 int16_t FindColor(COLORREF color) {
     InitColorTable();
-    const ColorEntry* table = g_colorTable;
-    const int16_t count = g_colorCount;
-    for (int16_t i = 0; i < count; ++i)
-        if (((table[i].color ^ color) & kRgbMask) == 0) return i;
+    const COLORREF rgb = color & kRgbMask;
+    for (uint32_t slot = FirstSlot(rgb); g_colorIndex[slot] != 0; slot = NextSlot(slot)) {
+        int16_t i = static_cast<int16_t>(g_colorIndex[slot] - 1);
+        if ((g_colorTable[i].color & kRgbMask) == rgb) return i;
+    }
     return -1;
 }
 
@@ -64,6 +89,10 @@ int16_t AddColor(COLORREF color, int16_t sorted) {
     }
     g_colorTable[p] = {color, b};
     ++g_colorCount;
+    if (p == g_colorCount - 1)
+        IndexColor(p);
+    else
+        ReindexColors();
     return p;
 }
 
@@ -82,4 +111,5 @@ void ResetColorTable() {
     g_colorTable = nullptr;
     g_colorCount = 0;
     g_colorCapacity = 0;
+    for (int16_t& slot : g_colorIndex) slot = 0;
 }

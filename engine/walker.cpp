@@ -4,12 +4,12 @@
 #include "engine/random.h"
 
 int16_t g_walkOrder = WALK_RANDOM;
-
-namespace {
-
 int16_t g_walkX = 0;
 int16_t g_walkY = 0;
 bool g_walkRestart = true;
+
+namespace {
+
 int16_t g_snakeHeading = 0;  // 1: the current row runs left to right
 
 int16_t Step(int16_t v, int d) { return static_cast<int16_t>(v + d); }
@@ -83,17 +83,12 @@ void WalkSnake() {
     if (g_walkY == g_screenHeight) g_walkX = 0, g_walkY = 0;
 }
 
-void WalkRandom() {
-    g_walkX = static_cast<int16_t>(SaverRandom() % g_screenWidth);
-    g_walkY = static_cast<int16_t>(SaverRandom() % g_screenHeight);
-}
-
 }  // namespace
 
-void NextPixel(int16_t* x, int16_t* y) {
-    if (*x == -1 && *y == -1) g_walkRestart = true;
+// WALK_RANDOM is handled inline in NextPixel; it neither looks at nor clears
+// the restart.
+void WalkSweep() {
     switch (g_walkOrder) {
-    case WALK_RANDOM: WalkRandom(); break;
     case WALK_ROWS: WalkRows(); break;
     case WALK_ROWS_BACK: WalkRowsBack(); break;
     case WALK_COLUMNS: WalkColumns(); break;
@@ -101,8 +96,6 @@ void NextPixel(int16_t* x, int16_t* y) {
     case WALK_SNAKE: WalkSnake(); break;
     default: break;
     }
-    *x = g_walkX;
-    *y = g_walkY;
 }
 
 void ResetWalker() {

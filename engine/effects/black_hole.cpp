@@ -20,6 +20,9 @@ constexpr int16_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 // Signed 16-bit division, truncating towards zero.
 int16_t Quotient(int16_t a, int16_t b) { return static_cast<int16_t>(a / b); }
 
+// 2 * v fits in 16 bits, as the quotient tests compute it.
+bool DoublesWithoutWrap(int16_t v) { return v >= -16384 && v <= 16383; }
+
 }  // namespace
 
 int16_t StepX(int16_t code) { return code >= 0 && code < 8 ? kStepX[code] : 0; }
@@ -33,9 +36,18 @@ int16_t DiagonalDirection(int16_t x, int16_t y) {
 int16_t DirectionFromCenter(int16_t x, int16_t y) {
     auto dx = static_cast<int16_t>(x - g_centerX);
     auto dy = static_cast<int16_t>(y - g_centerY);
-    bool vertical = dx == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dy), dx)) > 5;
+    bool vertical, horizontal;
+    if (DoublesWithoutWrap(dx) && DoublesWithoutWrap(dy)) {
+        // Every position on a screen: |2dy / dx| > 5, truncated, is exactly
+        // |dy| >= 3|dx| (and true for dx = 0), so no division is needed.
+        int32_t ax = std::abs(dx), ay = std::abs(dy);
+        vertical = ay >= 3 * ax;
+        horizontal = ax >= 3 * ay;
+    } else {
+        vertical = dx == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dy), dx)) > 5;
+        horizontal = dy == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dx), dy)) > 5;
+    }
     if (vertical) return dy > 0 ? kUp : kDown;
-    bool horizontal = dy == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dx), dy)) > 5;
     if (horizontal) return dx > 0 ? kRight : kLeft;
     return DiagonalDirection(x, y);
 }
