@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The install as a packager runs it: under DESTDIR with a prefix of its own,
+# every file where desktops, man and screen saver hosts look for it and
+# nothing else; pages that render without a warning and name every option
+# the programs take; a desktop entry and a settings file that their readers
+# accept; and uninstall takes it all away again.
+set -u
+build=$(cd "$1/.." && pwd)
+work=$(mktemp -d)
+manifest=$build/zellvane_install_manifest.txt
+# This run's install must not take the place of a real one in the manifest.
+[[ -e $manifest ]] && cp "$manifest" "$work/manifest.saved"
+restore() {
+  if [[ -e $work/manifest.saved ]]; then cp "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$work"
+}
+trap restore EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+prefix=/opt/zellvane-test
+root=$work/root$prefix
+DESTDIR=$work/root cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "the install failed"; exit 1; }
+grep -v "^-- Install configuration" "$work/install.log" | grep -v "^-- \(Installing\|Up-to-date\): $work/root$prefix/" &&
+  fail "the install wrote outside DESTDIR and the prefix"
+
+# The tree: each file once, in its place (a page may be compressed).
+find "$work/root" -type f | sed "s|^$root/||; s|\.gz$||" | sort >"$work/tree"
+cat >"$work/expected" <<'EOF'
+bin/zellvane
+bin/zellvane-render
+share/applications/zellvane.desktop
+share/icons/hicolor/32x32/apps/zellvane.png
+share/man/man1/zellvane-render.1
+share/man/man1/zellvane.1
+share/xscreensaver/config/zellvane.xml
+EOF
+diff -u "$work/expected" "$work/tree" >&2 || fail "the installed tree differs from the expected one"
+for program in zellvane zellvane-render; do
+  [[ -x $root/bin/$program ]] || fail "bin/$program is not executable"
+done
+version=$("$root/bin/zellvane" --version) || fail "the installed zellvane does not run"
+[[ $("$root/bin/zellvane-render" --version) == "zellvane-render ${version#zellvane }" ]] ||
+  fail "the two programs give different versions"
+
+# The icon: a 32x32 PNG.
+header=$(od -An -v -tx1 -N24 "$root/share/icons/hicolor/32x32/apps/zellvane.png" | tr -d ' \n')
+[[ $header == 89504e470d0a1a0a0000000d494844520000002000000020 ]] || fail "the icon is not a 32x32 PNG: $header"
+
+page() {  # NAME: the installed page as text
+  local file=$root/share/man/man1/$1.1
+  if [[ -e $file.gz ]]; then zcat "$file.gz"; else cat "$file"; fi
+}
+if command -v groff >/dev/null; then
+  for name in zellvane zellvane-render; do
+    page "$name" | groff -man -Tutf8 -ww -z 2>"$work/groff.err"
+    [[ -s $work/groff.err ]] && fail "$name.1 renders with warnings: $(cat "$work/groff.err")"
+    # One long line a paragraph and no hyphens, so that words can be looked for.
+    page "$name" | groff -man -Tutf8 -rLL=1000n -rHY=0 2>/dev/null | sed 's/.\x08//g' >"$work/$name.txt"
+  done
+  grep -q "Zellvane ${version#zellvane }" "$work/zellvane.txt" || fail "zellvane.1 does not carry the version $version"
+  # Every option --help names is in the page.
+  for name in zellvane zellvane-render; do
+    for option in $("$root/bin/$name" --help | grep -o -- '\(^\| \)--\?[a-z][a-z-]*' | tr -d ' ' | sort -u); do
+      grep -q -- "$option\b" "$work/$name.txt" || fail "$name.1 does not mention $option"
+    done
+  done
+  for word in /s /c CONTROL.INI XDG_CONFIG_HOME XSCREENSAVER_WINDOW _SCREENSAVER_SCREENSHOT; do
+    grep -q -- "$word" "$work/zellvane.txt" || fail "zellvane.1 does not mention $word"
+  done
+  for code in 0 1 2; do
+    grep -q "^ *$code  " "$work/zellvane.txt" || fail "zellvane.1 does not explain exit code $code"
+  done
+else
+  echo "skipped the pages' rendering: groff is not installed"
+fi
+
+desktop=$root/share/applications/zellvane.desktop
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate refuses the desktop entry"
+else
+  echo "skipped desktop-file-validate: it is not installed"
+fi
+grep -qx "Exec=zellvane /c" "$desktop" || fail "the desktop entry does not open the configuration dialog"
+grep -qx "Icon=zellvane" "$desktop" || fail "the desktop entry does not name the installed icon"
+
+# The host's settings file: well formed, every mode and random offered, and
+# every command line it can build is one zellvane takes.
+xml=$root/share/xscreensaver/config/zellvane.xml
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$xml" || fail "zellvane.xml is not well-formed XML"
+fi
+grep -q '<screensaver name="zellvane"' "$xml" || fail "zellvane.xml does not name the program"
+while read -r mode; do
+  grep -q "_label=\"$mode\"" "$xml" || fail "zellvane.xml does not offer $mode"
+done < <("$root/bin/zellvane-render" --list-modes)
+grep -q 'arg-set="--mode random"' "$xml" || fail "zellvane.xml does not offer random"
+command_arg=$(grep -o '<command arg="[^"]*"' "$xml" | cut -d'"' -f2)
+while read -r args; do
+  # No display: a command line it takes ends with 0 and the display's name.
+  # shellcheck disable=SC2086
+  DISPLAY= "$root/bin/zellvane" $command_arg $args 2>"$work/err" >/dev/null
+  code=$?
+  [[ $code == 0 ]] && grep -q "cannot open the X display" "$work/err" ||
+    fail "zellvane refuses \"$command_arg $args\" from zellvane.xml: exit $code, $(cat "$work/err")"
+done < <(grep -o 'arg-set="[^"]*"' "$xml" | cut -d'"' -f2)
+
+DESTDIR=$work/root cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log"; fail "uninstall failed"; }
+left=$(find "$work/root" -type f)
+[[ -z $left ]] || fail "uninstall left: $left"
+
+((failures == 0)) || exit 1
+echo "ok: install, its files, and uninstall"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Debian package CPack builds: its files, its fields and programs that
+# still run after stripping. Built into a temporary folder, so the build
+# tree keeps no package. With CI=true or ZELLVANE_TEST_DPKG=1 (as root) the
+# package is also installed with dpkg and removed again; that part is left
+# out where Zellvane is already installed as a package, so as not to touch it.
+set -u
+build=$(cd "$1/.." && pwd)
+for tool in cpack dpkg-deb; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+installed_by_us=false
+cleanup() {
+  $installed_by_us && dpkg -r zellvane >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack failed"; exit 1; }
+debs=("$work"/*.deb)
+((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || { fail "cpack made ${#debs[@]} packages"; exit 1; }
+deb=${debs[0]}
+
+dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb cannot list the package"
+echo "The package holds:"
+awk '{ print "  " $NF }' "$work/contents"
+awk '$1 !~ /^d/ { sub(/^\.\//, "", $NF); sub(/\.gz$/, "", $NF); print $NF }' "$work/contents" | sort >"$work/files"
+cat >"$work/expected" <<'EOF'
+usr/bin/zellvane
+usr/bin/zellvane-render
+usr/share/applications/zellvane.desktop
+usr/share/icons/hicolor/32x32/apps/zellvane.png
+usr/share/man/man1/zellvane-render.1
+usr/share/man/man1/zellvane.1
+usr/share/xscreensaver/config/zellvane.xml
+EOF
+diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from the expected ones"
+grep -v '^d' "$work/contents" | awk '$2 != "root/root" { bad = 1 } END { exit bad }' ||
+  fail "files in the package are not owned by root"
+
+version=$("$build/bin/zellvane" --version)
+[[ $(dpkg-deb -f "$deb" Package) == zellvane ]] || fail "the package is not called zellvane"
+[[ $(dpkg-deb -f "$deb" Version) == "${version#zellvane }" ]] || fail "the package's version is not $version"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the package lists no libraries it needs"
+
+dpkg-deb -x "$deb" "$work/x" || fail "dpkg-deb cannot unpack the package"
+[[ $("$work/x/usr/bin/zellvane" --version) == "$version" ]] || fail "the packaged zellvane does not run"
+"$work/x/usr/bin/zellvane-render" --mode 0 --seed 1 --ticks 5 --size 8x8 --out "$work/x.png" ||
+  fail "the packaged zellvane-render does not run"
+
+if [[ ${CI:-} != true && ${ZELLVANE_TEST_DPKG:-} != 1 ]]; then
+  echo "skipped dpkg -i and -r: set CI=true or ZELLVANE_TEST_DPKG=1 to install and remove the package"
+elif [[ $(id -u) != 0 ]] || ! command -v dpkg >/dev/null; then
+  echo "skipped dpkg -i and -r: they need root and dpkg"
+elif dpkg-query -W -f='${Status}' zellvane 2>/dev/null | grep -q installed; then
+  echo "skipped dpkg -i and -r: zellvane is installed as a package here already"
+else
+  installed_by_us=true
+  dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
+  [[ $(/usr/bin/zellvane --version) == "$version" ]] || fail "the installed zellvane does not run"
+  dpkg -L zellvane | grep -qx /usr/share/xscreensaver/config/zellvane.xml || fail "dpkg does not list the saver's settings file"
+  dpkg -r zellvane >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
+  installed_by_us=false
+  for file in $(cat "$work/expected"); do
+    [[ -e /$file || -e /$file.gz ]] && fail "dpkg -r left /$file"
+  done
+  dpkg-query -W -f='${Status}' zellvane 2>/dev/null | grep -q 'ok installed' && fail "dpkg still lists zellvane"
+  echo "ok: dpkg -i and dpkg -r"
+fi
+
+((failures == 0)) || exit 1
+echo "ok: the Debian package"
