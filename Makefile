@@ -4,7 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test unit-test sanitize-test bench clean
+.PHONY: all deps build run test unit-test sanitize-test bench clean gallery
 
 all: build
 
@@ -29,6 +29,9 @@ sanitize-test: deps
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '^e2e\.'
 
 test: unit-test sanitize-test
+
+gallery: build
+	tools/gallery $(BUILD)/bin docs/gallery
 
 bench: build
 	@echo "Benchmarks are in $(BUILD)/bin/bench_*; see README.md."
