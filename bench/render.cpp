@@ -46,8 +46,10 @@ void Render(benchmark::State& state, int16_t mode, bool writePng) {
 int main(int argc, char** argv) {
     for (int16_t mode = 0; mode < g_modeCount; ++mode) {
         std::string name = ModeTable[mode].name;
-        benchmark::RegisterBenchmark(("without PNG/" + name).c_str(), Render, mode, false)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("with PNG/" + name).c_str(), Render, mode, true)->Unit(benchmark::kMillisecond);
+        for (bool writePng : {false, true})
+            benchmark::RegisterBenchmark(((writePng ? "with PNG/" : "without PNG/") + name).c_str(), Render, mode,
+                                         writePng)
+                ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

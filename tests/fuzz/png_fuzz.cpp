@@ -39,7 +39,8 @@ bool HeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* hei
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* folder = std::getenv("TMPDIR");
-    g_path = std::string(folder && *folder ? folder : "/tmp") + "/zellvane-png-fuzz-" + std::to_string(getpid()) + ".png";
+    std::string name = "/zellvane-png-fuzz-" + std::to_string(getpid()) + ".png";
+    g_path = std::string(folder && *folder ? folder : "/tmp") + name;
     std::atexit([] { std::remove(g_path.c_str()); });
     return 0;
 }

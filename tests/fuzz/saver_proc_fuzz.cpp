@@ -83,7 +83,12 @@ void Act(FuzzedDataProvider* in, Run* run) {
         SendMessage(g_saverWindow, message, wParam, in->ConsumeIntegral<LPARAM>());
         break;
     }
-    case MOVE_CURSOR: SetHeadlessCursor(in->ConsumeIntegralInRange(-5, kMaxSide + 5), in->ConsumeIntegralInRange(-5, kMaxSide + 5)); break;
+    case MOVE_CURSOR: {
+        // Also off the screen: the platform keeps the cursor on it.
+        int x = in->ConsumeIntegralInRange(-5, kMaxSide + 5);
+        SetHeadlessCursor(x, in->ConsumeIntegralInRange(-5, kMaxSide + 5));
+        break;
+    }
     case ADVANCE_CLOCK: AdvanceHeadlessClock(in->ConsumeIntegralInRange<DWORD>(0, kMaxClockStep)); [[fallthrough]];
     case PUMP: Pump(run); break;
     default: break;
