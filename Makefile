@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test unit-test sanitize-test bench clean install uninstall package gallery
+.PHONY: all deps build run test unit-test sanitize-test fuzz-test bench clean install uninstall package gallery
 
 all: build
 
@@ -29,7 +29,11 @@ sanitize-test: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '^e2e\.'
 
-test: unit-test sanitize-test
+# Each fuzz target for a short, bounded time, after replaying the inputs that once found faults.
+fuzz-test: deps
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} tests/fuzz/run
+
+test: unit-test sanitize-test fuzz-test
 
 gallery: build
 	tools/gallery $(BUILD)/bin docs/gallery
