@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/headless/headless.h"
@@ -27,12 +28,22 @@ uint32_t BigEndian(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 
-// Width and height from the header chunk, when the bytes have one.
+// Width and height from the first header chunk, wherever it stands: the
+// decoder passes over an ancillary chunk that comes before it.
 bool HeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
-    if (size < 24 || std::string(reinterpret_cast<const char*>(data) + 12, 4) != "IHDR") return false;
-    *width = BigEndian(data + 16);
-    *height = BigEndian(data + 20);
-    return true;
+    constexpr size_t kSignature = 8, kChunkHead = 8, kChunkCrc = 4;
+    for (size_t at = kSignature; at + kChunkHead <= size;) {
+        size_t length = BigEndian(data + at);
+        if (std::memcmp(data + at + 4, "IHDR", 4) == 0) {
+            if (at + kChunkHead + 8 > size) return false;
+            *width = BigEndian(data + at + kChunkHead);
+            *height = BigEndian(data + at + kChunkHead + 4);
+            return true;
+        }
+        if (length > size) return false;
+        at += kChunkHead + length + kChunkCrc;
+    }
+    return false;
 }
 
 }  // namespace
