@@ -17,6 +17,15 @@ constexpr int16_t kUp = 0, kRight = 2, kDown = 4, kLeft = 6;
 constexpr int16_t kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int16_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
+// By region, then by dx > 0 and dy > 0: what the tests below give. Vertical
+// is 0 below the centre and 4 above; horizontal 2 right and 6 left; the
+// diagonals are the quadrants (dx and dy are never 0 there).
+constexpr int16_t kDirectionByRegion[12] = {
+    kDown, kUp, kDown, kUp,         // vertical
+    kLeft, kLeft, kRight, kRight,   // horizontal
+    7, 5, 1, 3,                     // diagonal
+};
+
 // Signed 16-bit division, truncating towards zero.
 int16_t Quotient(int16_t a, int16_t b) { return static_cast<int16_t>(a / b); }
 
@@ -36,17 +45,18 @@ int16_t DiagonalDirection(int16_t x, int16_t y) {
 int16_t DirectionFromCenter(int16_t x, int16_t y) {
     auto dx = static_cast<int16_t>(x - g_centerX);
     auto dy = static_cast<int16_t>(y - g_centerY);
-    bool vertical, horizontal;
     if (DoublesWithoutWrap(dx) && DoublesWithoutWrap(dy)) {
         // Every position on a screen: |2dy / dx| > 5, truncated, is exactly
-        // |dy| >= 3|dx| (and true for dx = 0), so no division is needed.
+        // |dy| >= 3|dx| (and true for dx = 0), so no division is needed. The
+        // answer comes from a table rather than branches, as the pixels come
+        // in random order and branches on their region would be mispredicted.
         int32_t ax = std::abs(dx), ay = std::abs(dy);
-        vertical = ay >= 3 * ax;
-        horizontal = ax >= 3 * ay;
-    } else {
-        vertical = dx == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dy), dx)) > 5;
-        horizontal = dy == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dx), dy)) > 5;
+        int vertical = ay >= 3 * ax, horizontal = ax >= 3 * ay;
+        int region = (1 - vertical) * (2 - horizontal);  // 0 vertical, 1 horizontal, 2 diagonal
+        return kDirectionByRegion[region * 4 + (dx > 0) * 2 + (dy > 0)];
     }
+    bool vertical = dx == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dy), dx)) > 5;
+    bool horizontal = dy == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dx), dy)) > 5;
     if (vertical) return dy > 0 ? kUp : kDown;
     if (horizontal) return dx > 0 ? kRight : kLeft;
     return DiagonalDirection(x, y);
@@ -60,8 +70,8 @@ void BlackHole(HDC surface) {
         int32_t d2 = dx * dx + dy * dy;
         COLORREF color = RGB(0, 0, 0);
         if (d2 >= g_holeThreshold) {
-            auto a = static_cast<int16_t>((DirectionFromCenter(x, y) + 2) % 8);
-            COLORREF neighbour = GetPixel(surface, x + StepX(a), y + StepY(a));
+            int a = (DirectionFromCenter(x, y) + 2) % 8;
+            COLORREF neighbour = GetPixel(surface, x + kStepX[a], y + kStepY[a]);
             if (neighbour != NO_COLOR) color = neighbour;
         }
         SetPixel(surface, x, y, color);
