@@ -33,7 +33,7 @@ sanitize-test: deps
 fuzz-test: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} tests/fuzz/run
 
-test: unit-test sanitize-test fuzz-test
+test: unit-test fuzz-test sanitize-test
 
 gallery: build
 	tools/gallery $(BUILD)/bin docs/gallery
