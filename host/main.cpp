@@ -2,14 +2,12 @@
 // that the saver's entry point reads, joined by single blanks. A few Linux
 // options are taken out first: those that run the saver in a window a screen
 // saver host gives it, and the one that picks this run's mode.
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "host/linux_options.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
 #include "resources/module.h"
@@ -20,9 +18,6 @@
 #endif
 
 namespace {
-
-constexpr int kExitBadOption = 2;
-constexpr int16_t kRandomMode = -1;
 
 const char kUsage[] =
     "Usage: zellvane [/s | /c]\n"
@@ -47,111 +42,6 @@ const char kUsage[] =
     "Exit code: 0 after a saver run or when the saver cannot start,\n"
     "1 after the configuration dialog, 2 for a bad option.\n"
     "Settings are kept in CONTROL.INI in $XDG_CONFIG_HOME/zellvane (~/.config/zellvane).\n";
-
-struct LinuxOptions {
-    bool root = false;
-    bool windowGiven = false;
-    unsigned long window = 0;
-    bool modeGiven = false;
-    int16_t mode = kRandomMode;
-    std::vector<std::string> words;  // the Windows-style words, in order
-};
-
-int BadOption(const std::string& message) {
-    std::fprintf(stderr, "zellvane: %s (see zellvane --help)\n", message.c_str());
-    return kExitBadOption;
-}
-
-std::string JoinWords(const std::vector<std::string>& words) {
-    std::string line;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) line += ' ';
-        line += words[i];
-    }
-    return line;
-}
-
-bool IsSaverMode(const std::string& line) {
-    return lstrcmpi(line.c_str(), "/s") == 0 || lstrcmpi(line.c_str(), "-s") == 0 || lstrcmpi(line.c_str(), "s") == 0;
-}
-
-bool ParseWindowId(const char* text, unsigned long* window) {
-    if (!text || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long value = std::strtoul(text, &end, 0);
-    // X ids have 29 bits.
-    if (errno != 0 || *end != '\0' || value == 0 || value > 0x1FFFFFFFul) return false;
-    *window = value;
-    return true;
-}
-
-// A mode's name without regard to case, blanks also written - or _, so that
-// it needs no quoting on a command line.
-std::string Folded(const std::string& name) {
-    std::string folded;
-    for (char c : name)
-        folded += (c == '-' || c == '_') ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-bool ParseMode(const std::string& text, int16_t* mode) {
-    std::string wanted = Folded(text);
-    if (wanted == "random") {
-        *mode = kRandomMode;
-        return true;
-    }
-    for (int16_t i = 0; i < g_modeCount; ++i)
-        if (Folded(ModeTable[i].name) == wanted) {
-            *mode = i;
-            return true;
-        }
-    return false;
-}
-
-// "--name value" or "--name=value" under either spelling; false when argv[*i] is not it.
-bool TakeValue(int argc, char** argv, int* i, const char* longName, const char* shortName, std::string* value,
-               bool* missing) {
-    std::string word = argv[*i];
-    for (const char* name : {longName, shortName}) {
-        std::string n = name;
-        if (word == n) {
-            *missing = *i + 1 >= argc;
-            if (!*missing) *value = argv[++*i];
-            return true;
-        }
-        if (word.rfind(n + "=", 0) == 0) {
-            *value = word.substr(n.size() + 1);
-            *missing = false;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Fills *options; a nonzero result is the exit code of a bad option.
-int ParseArguments(int argc, char** argv, LinuxOptions* options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i], value;
-        bool missing = false;
-        if (word == "-root" || word == "--root") {
-            options->root = true;
-        } else if (TakeValue(argc, argv, &i, "--window-id", "-window-id", &value, &missing)) {
-            if (missing) return BadOption("-window-id needs a window id");
-            if (!ParseWindowId(value.c_str(), &options->window))
-                return BadOption("-window-id takes a window id such as 0x1c00007, not \"" + value + "\"");
-            options->windowGiven = true;
-        } else if (TakeValue(argc, argv, &i, "--mode", "-mode", &value, &missing)) {
-            if (missing) return BadOption("--mode needs a mode's name or random");
-            if (!ParseMode(value, &options->mode))
-                return BadOption("unknown mode \"" + value + "\"; zellvane-render --list-modes shows the names");
-            options->modeGiven = true;
-        } else {
-            options->words.push_back(word);
-        }
-    }
-    return 0;
-}
 
 // The run's mode goes into an in-memory profile that the saver reads in
 // place of the user's, which stays as it was.
