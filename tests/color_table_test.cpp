@@ -124,6 +124,34 @@ TEST_F(ColorTableTest, FullTableInEitherOrder) {
     }
 }
 
+// The index must give what a scan of the table gives, for colours in it and
+// out of it, after many colours have been moved about; and so must the scan
+// the table falls back on when no hash can place every colour.
+TEST_F(ColorTableTest, LookupAgreesWithAScanOfTheTable) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 4) & 0x00FFFFFF;
+    };
+    for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
+        for (bool scan : {false, true}) {
+            ResetProgramState();
+            while (ColorCount() < kColorTableSize) AddColor(next(), sorted);
+            g_colorIndexScan = scan;
+            auto scanned = [](COLORREF c) {
+                for (int16_t i = 0; i < ColorCount(); ++i)
+                    if (((ColorAt(i) ^ c) & 0x00FFFFFF) == 0) return i;
+                return int16_t{-1};
+            };
+            for (int16_t i = 0; i < ColorCount(); ++i) ASSERT_EQ(FindColor(ColorAt(i) | 0x02000000), i);
+            for (int n = 0; n < 5000; ++n) {
+                COLORREF c = next();
+                ASSERT_EQ(FindColor(c), scanned(c)) << std::hex << c;
+            }
+        }
+    }
+}
+
 TEST_F(ColorTableTest, IndexOutOfRangeGivesBlack) {
     AddColor(kRed16, 0);
     for (int16_t index : {int16_t{-1}, int16_t{-32768}, ColorCount(), int16_t{256}, int16_t{32767}})

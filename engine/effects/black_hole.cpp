@@ -1,6 +1,7 @@
 // Black Hole: a black disc grows at the centre while each visited pixel
 // outside it takes the colour of the neighbour a quarter turn clockwise from
 // its direction as seen from the centre, so the picture swirls around it.
+#include <array>
 #include <cstdlib>
 
 #include "engine/effects/effects.h"
@@ -30,7 +31,34 @@ constexpr int16_t kDirectionByRegion[12] = {
 int16_t Quotient(int16_t a, int16_t b) { return static_cast<int16_t>(a / b); }
 
 // 2 * v fits in 16 bits, as the quotient tests compute it.
-bool DoublesWithoutWrap(int16_t v) { return v >= -16384 && v <= 16383; }
+bool DoublesWithoutWrap(int32_t v) { return v >= -16384 && v <= 16383; }
+
+// The table entry of an offset whose doubles fit in 16 bits, as every
+// position on a screen has: |2dy / dx| > 5, truncated, is exactly |dy| >= 3|dx|
+// (and true for dx = 0), so no division is needed. A table rather than
+// branches, as the pixels come in random order and branches on their region
+// would be mispredicted.
+inline int RegionEntry(int32_t dx, int32_t dy) {
+    int32_t ax = std::abs(dx), ay = std::abs(dy);
+    int vertical = ay >= 3 * ax, horizontal = ax >= 3 * ay;
+    int region = (1 - vertical) * (2 - horizontal);  // 0 vertical, 1 horizontal, 2 diagonal
+    return region * 4 + (dx > 0) * 2 + (dy > 0);
+}
+
+int16_t DirectionOfOffset(int32_t dx, int32_t dy) { return kDirectionByRegion[RegionEntry(dx, dy)]; }
+
+// The neighbour a quarter turn clockwise from each entry's direction.
+struct Step {
+    int8_t x, y;
+};
+constexpr auto kTurnedStepByRegion = [] {
+    std::array<Step, 12> steps{};
+    for (int i = 0; i < 12; ++i) {
+        int a = (kDirectionByRegion[i] + 2) % 8;
+        steps[i] = {static_cast<int8_t>(kStepX[a]), static_cast<int8_t>(kStepY[a])};
+    }
+    return steps;
+}();
 
 }  // namespace
 
@@ -45,16 +73,7 @@ int16_t DiagonalDirection(int16_t x, int16_t y) {
 int16_t DirectionFromCenter(int16_t x, int16_t y) {
     auto dx = static_cast<int16_t>(x - g_centerX);
     auto dy = static_cast<int16_t>(y - g_centerY);
-    if (DoublesWithoutWrap(dx) && DoublesWithoutWrap(dy)) {
-        // Every position on a screen: |2dy / dx| > 5, truncated, is exactly
-        // |dy| >= 3|dx| (and true for dx = 0), so no division is needed. The
-        // answer comes from a table rather than branches, as the pixels come
-        // in random order and branches on their region would be mispredicted.
-        int32_t ax = std::abs(dx), ay = std::abs(dy);
-        int vertical = ay >= 3 * ax, horizontal = ax >= 3 * ay;
-        int region = (1 - vertical) * (2 - horizontal);  // 0 vertical, 1 horizontal, 2 diagonal
-        return kDirectionByRegion[region * 4 + (dx > 0) * 2 + (dy > 0)];
-    }
+    if (DoublesWithoutWrap(dx) && DoublesWithoutWrap(dy)) return DirectionOfOffset(dx, dy);
     bool vertical = dx == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dy), dx)) > 5;
     bool horizontal = dy == 0 || std::abs(Quotient(static_cast<int16_t>(2 * dx), dy)) > 5;
     if (vertical) return dy > 0 ? kUp : kDown;
@@ -70,8 +89,10 @@ void BlackHole(HDC surface) {
         int32_t d2 = dx * dx + dy * dy;
         COLORREF color = RGB(0, 0, 0);
         if (d2 >= g_holeThreshold) {
-            int a = (DirectionFromCenter(x, y) + 2) % 8;
-            COLORREF neighbour = GetPixel(surface, x + kStepX[a], y + kStepY[a]);
+            // The walker keeps x and y on the screen, so the offset always has
+            // its table entry; DirectionFromCenter gives the same code.
+            Step step = kTurnedStepByRegion[RegionEntry(dx, dy)];
+            COLORREF neighbour = GetPixel(surface, x + step.x, y + step.y);
             if (neighbour != NO_COLOR) color = neighbour;
         }
         SetPixel(surface, x, y, color);
