@@ -25,6 +25,8 @@ protected:
     }
 };
 
+COLORREF Rgb(int r, int g, int b) { return RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)); }
+
 std::vector<COLORREF> TableColors() {
     std::vector<COLORREF> colors;
     for (int16_t i = 0; i < ColorCount(); ++i) colors.push_back(ColorAt(i));
@@ -120,7 +122,8 @@ TEST_F(ColorTableTest, FullTableInEitherOrder) {
         }
         EXPECT_EQ(FindColor(RGB(0, 0, 1)), -1);
         EXPECT_EQ(ColorCount(), 256);
-        for (int16_t i = 1; sorted && i < 256; ++i) EXPECT_LE(g_colorTable[i - 1].brightness, g_colorTable[i].brightness);
+            for (int16_t i = 0; i < ColorCount(); ++i)
+                ASSERT_EQ(FindColor(ColorAt(i) | 0x02000000), i);
     }
 }
 
@@ -148,6 +151,31 @@ TEST_F(ColorTableTest, LookupAgreesWithAScanOfTheTable) {
                 COLORREF c = next();
                 ASSERT_EQ(FindColor(c), scanned(c)) << std::hex << c;
             }
+        }
+    }
+}
+
+// Pictures are full of ramps and grids of colours that differ in a few bits;
+// the index must place them all without falling back to a scan.
+TEST_F(ColorTableTest, IndexPlacesRampsAndGridsWithoutScanning) {
+    struct Case {
+        const char* name;
+        COLORREF (*color)(int i);
+    };
+    const Case cases[] = {
+        {"greys", [](int i) { return Rgb(i, i, i); }},
+        {"reds", [](int i) { return Rgb(i, 0, 0); }},
+        {"blues", [](int i) { return Rgb(0, 0, i); }},
+        {"red-green grid", [](int i) { return Rgb(i % 16 * 16, i / 16 * 16, 0); }},
+        {"low bits", [](int i) { return Rgb(i & 7, i >> 3 & 7, i >> 6); }},
+        {"high bits", [](int i) { return Rgb((i & 7) << 5, (i >> 3 & 7) << 5, i >> 6 << 5); }},
+    };
+    for (const Case& c : cases) {
+        for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
+            ResetProgramState();
+            for (int i = 0; i < 256; ++i) AddColor(c.color(i), sorted);
+            EXPECT_EQ(ColorCount(), kColorTableSize) << c.name;
+            EXPECT_FALSE(g_colorIndexScan) << c.name << " sorted " << sorted;
         }
     }
 }
