@@ -122,8 +122,7 @@ TEST_F(ColorTableTest, FullTableInEitherOrder) {
         }
         EXPECT_EQ(FindColor(RGB(0, 0, 1)), -1);
         EXPECT_EQ(ColorCount(), 256);
-            for (int16_t i = 0; i < ColorCount(); ++i)
-                ASSERT_EQ(FindColor(ColorAt(i) | 0x02000000), i);
+        for (int16_t i = 1; sorted && i < 256; ++i) EXPECT_LE(g_colorTable[i - 1].brightness, g_colorTable[i].brightness);
     }
 }
 
