@@ -92,7 +92,6 @@ void InitColorTable() {
     g_colorTable[0] = {kBlack, 0};
     g_colorTable[1] = {kWhite, Brightness(kWhite)};
     g_colorCount = 2;
-    UseHashPair(0);
     ReindexColors();
 }
 

@@ -31,7 +31,7 @@ constexpr int16_t kDirectionByRegion[12] = {
 int16_t Quotient(int16_t a, int16_t b) { return static_cast<int16_t>(a / b); }
 
 // 2 * v fits in 16 bits, as the quotient tests compute it.
-bool DoublesWithoutWrap(int32_t v) { return v >= -16384 && v <= 16383; }
+bool DoublesWithoutWrap(int16_t v) { return v >= -16384 && v <= 16383; }
 
 // The table entry of an offset whose doubles fit in 16 bits, as every
 // position on a screen has: |2dy / dx| > 5, truncated, is exactly |dy| >= 3|dx|
