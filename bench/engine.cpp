@@ -16,7 +16,7 @@
 #include "engine/color_table.h"
 #include "engine/geometry.h"
 #include "engine/random.h"
-#include "engine/saver_proc.h"
+#include "host/saver_proc.h"
 #include "engine/walker.h"
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"

@@ -6,8 +6,8 @@ set(ZELLVANE_DATA_OUT ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${ZELLVANE_DATA_OUT})
 
 # The icon on desktops is icon 100 itself, drawn into a PNG at build time.
-add_executable(zellvane-icon tools/icon/main.cpp)
-target_link_libraries(zellvane-icon PRIVATE zellvane_saver PNG::PNG)
+zellvane_executable(zellvane-icon tools/icon/main.cpp)
+target_link_libraries(zellvane-icon PRIVATE zellvane_resources PNG::PNG)
 set_target_properties(zellvane-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 add_custom_command(OUTPUT ${ZELLVANE_DATA_OUT}/zellvane.png
   COMMAND zellvane-icon ${ZELLVANE_DATA_OUT}/zellvane.png

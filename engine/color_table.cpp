@@ -4,12 +4,12 @@
 
 #include "platform/kernel.h"
 
-ColorEntry* g_colorTable = nullptr;
-int16_t g_colorCount = 0;
-int16_t g_colorCapacity = 0;
+ColorEntry* g_colorTable;
+int16_t g_colorCount;
+int16_t g_colorCapacity;
 ColorSlot g_colorIndex[2][kColorIndexSlots];
 uint32_t g_colorHash[2];
-bool g_colorIndexScan = false;
+bool g_colorIndexScan;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr uint32_t kHashPairs[][2] = {
 };
 constexpr int kHashPairCount = sizeof(kHashPairs) / sizeof(kHashPairs[0]);
 constexpr int kMaxMoves = 64;
-int g_hashPair = 0;
+int g_hashPair;
 
 // Puts the entry in one of its two slots, moving the one there to its other
 // slot, and so on; false when that goes round too long.

@@ -1,10 +1,10 @@
 #include "engine/geometry.h"
 
-int16_t g_screenWidth = 0;
-int16_t g_screenHeight = 0;
-int16_t g_centerX = 0;
-int16_t g_centerY = 0;
-int16_t g_pixelsPerTick = 100;
+int16_t g_screenWidth;
+int16_t g_screenHeight;
+int16_t g_centerX;
+int16_t g_centerY;
+int16_t g_pixelsPerTick;
 
 void SetScreenGeometry(int16_t width, int16_t height) {
     g_screenWidth = width;
@@ -15,5 +15,5 @@ void SetScreenGeometry(int16_t width, int16_t height) {
 
 void ResetScreenGeometry() {
     SetScreenGeometry(0, 0);
-    g_pixelsPerTick = 100;
+    g_pixelsPerTick = kPixelsPerTick;
 }

@@ -8,5 +8,7 @@ extern int16_t g_centerX;
 extern int16_t g_centerY;
 extern int16_t g_pixelsPerTick;
 
+constexpr int16_t kPixelsPerTick = 100;
+
 void SetScreenGeometry(int16_t width, int16_t height);
 void ResetScreenGeometry();

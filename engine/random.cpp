@@ -1,6 +1,6 @@
 #include "engine/random.h"
 
-uint32_t g_randomState = 1;
+uint32_t g_randomState;
 
 void SeedSaverRandom(uint16_t seed) { g_randomState = seed; }
 

@@ -3,14 +3,14 @@
 #include "engine/geometry.h"
 #include "engine/random.h"
 
-int16_t g_walkOrder = WALK_RANDOM;
-int16_t g_walkX = 0;
-int16_t g_walkY = 0;
-bool g_walkRestart = true;
+int16_t g_walkOrder;
+int16_t g_walkX;
+int16_t g_walkY;
+bool g_walkRestart;
 
 namespace {
 
-int16_t g_snakeHeading = 0;  // 1: the current row runs left to right
+int16_t g_snakeHeading;  // 1: the current row runs left to right
 
 int16_t Step(int16_t v, int d) { return static_cast<int16_t>(v + d); }
 

@@ -1,13 +1,11 @@
 #include "host/host_state.h"
 
-HINSTANCE g_instance = nullptr;
 HWND g_saverWindow = nullptr;
 bool g_mouseReferenceSet = false;
 POINT g_mouseReference{0, 0};
 bool g_closing = false;
 
 void ResetHostState() {
-    g_instance = nullptr;
     g_saverWindow = nullptr;
     g_mouseReferenceSet = false;
     g_mouseReference = {0, 0};

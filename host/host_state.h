@@ -1,9 +1,8 @@
-// What the host keeps for the whole run: the instance, the saver window, and
+// What the host keeps for the whole run: the saver window, and
 // the state of the rule that closes the saver on user input.
 #pragma once
 #include "platform/types.h"
 
-extern HINSTANCE g_instance;
 extern HWND g_saverWindow;
 extern bool g_mouseReferenceSet;
 extern POINT g_mouseReference;

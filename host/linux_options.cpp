@@ -10,29 +10,6 @@
 
 namespace {
 
-// A mode's name without regard to case, blanks also written - or _, so that
-// it needs no quoting on a command line.
-std::string Folded(const std::string& name) {
-    std::string folded;
-    for (char c : name)
-        folded += (c == '-' || c == '_') ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-bool ParseMode(const std::string& text, int16_t* mode) {
-    std::string wanted = Folded(text);
-    if (wanted == "random") {
-        *mode = kRandomMode;
-        return true;
-    }
-    for (int16_t i = 0; i < g_modeCount; ++i)
-        if (Folded(ModeTable[i].name) == wanted) {
-            *mode = i;
-            return true;
-        }
-    return false;
-}
-
 // "--name value" or "--name=value" under either spelling; false when argv[*i] is not it.
 bool TakeValue(int argc, char** argv, int* i, const char* longName, const char* shortName, std::string* value,
                bool* missing) {
@@ -98,8 +75,8 @@ int ParseArguments(int argc, char** argv, LinuxOptions* options) {
             options->windowGiven = true;
         } else if (TakeValue(argc, argv, &i, "--mode", "-mode", &value, &missing)) {
             if (missing) return BadOption("--mode needs a mode's name or random");
-            if (!ParseMode(value, &options->mode))
-                return BadOption("unknown mode \"" + value + "\"; zellvane-render --list-modes shows the names");
+            if (!ReadModeName(value, &options->mode))
+                return BadOption("unknown mode \"" + value + "\"; zellvane --list-modes shows the names");
             options->modeGiven = true;
         } else {
             options->words.push_back(word);

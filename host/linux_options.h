@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/mode_table.h"
+
 constexpr int kExitBadOption = 2;
-constexpr int16_t kRandomMode = -1;
 
 struct LinuxOptions {
     bool root = false;

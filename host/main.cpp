@@ -10,12 +10,10 @@
 #include "host/linux_options.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
+#include "platform/startup.h"
 #include "resources/module.h"
 #include "settings/mode_table.h"
 #include "settings/saver_settings.h"
-#ifdef ZELLVANE_HAVE_X11
-#include "platform/x11/x11.h"
-#endif
 
 namespace {
 
@@ -34,8 +32,9 @@ const char kUsage[] =
     "  -window-id names another, or the words ask for the configuration dialog).\n"
     "\n"
     "  --mode NAME        run this mode whatever the settings say, without writing\n"
-    "                     them; NAME as zellvane-render --list-modes prints it, in\n"
-    "                     any case, with - for blanks (smear-right), or random\n"
+    "                     them; NAME as --list-modes prints it, in any case, with -\n"
+    "                     for blanks (smear-right), its index 0-9, or random\n"
+    "  --list-modes       print the names of the ten modes\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -54,69 +53,67 @@ void OverrideMode(HINSTANCE instance, int16_t mode) {
     UseProfileStore(&g_memoryProfileStore);
 }
 
-#ifdef ZELLVANE_HAVE_X11
 // The window to draw in, if any; a nonzero result is the exit code of a bad option.
-int PickHostWindow(const LinuxOptions& options, const std::string& commandLine, bool* use, X11HostWindow* host) {
+int PickHostWindow(const LinuxOptions& options, const std::string& commandLine, StartRequest* request) {
     const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
     bool fromHost = hostWindow && *hostWindow && (commandLine.empty() || IsSaverMode(commandLine));
-    *use = options.root || options.windowGiven || fromHost;
-    if (!*use) return 0;
+    request->inHostWindow = options.root || options.windowGiven || fromHost;
+    if (!request->inHostWindow) return 0;
     if ((options.root || options.windowGiven) && !options.words.empty())
         return BadOption("-root and -window-id take no other words, not \"" + commandLine + "\"");
-    *host = {false, options.window};
+    request->hostWindow = options.window;
     if (options.windowGiven) return 0;
     if (fromHost) {
-        if (!ParseWindowId(hostWindow, &host->id))
+        if (!ParseWindowId(hostWindow, &request->hostWindow))
             return BadOption(std::string("XSCREENSAVER_WINDOW is \"") + hostWindow + "\", not a window id");
         return 0;
     }
-    host->root = true;
+    request->hostRoot = true;
     return 0;
 }
-#endif
+
+void PrintNotice(const std::string& text) { std::fprintf(stderr, "zellvane: %s\n", text.c_str()); }
+
+// --help, --version and --list-modes stand alone; true when argv was one of them.
+bool AnswerQuestion(int argc, char** argv) {
+    if (argc != 2) return false;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, stdout);
+    } else if (std::strcmp(argv[1], "--version") == 0) {
+        std::puts("zellvane " ZELLVANE_VERSION);
+    } else if (std::strcmp(argv[1], "--list-modes") == 0) {
+        for (int16_t i = 0; i < g_modeCount; ++i) std::puts(ModeTable[i].name);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("zellvane " ZELLVANE_VERSION);
-        return 0;
-    }
+    if (AnswerQuestion(argc, argv)) return 0;
     LinuxOptions options;
     if (int bad = ParseArguments(argc, argv, &options)) return bad;
     std::string commandLine = JoinWords(options.words);
-    bool saverMode = IsSaverMode(commandLine);
-    HINSTANCE previousInstance = nullptr;
-#ifdef ZELLVANE_HAVE_X11
-    bool inHostWindow = false;
-    X11HostWindow host{};
-    if (int bad = PickHostWindow(options, commandLine, &inHostWindow, &host)) return bad;
-    if (inHostWindow) {
-        saverMode = true;
-        commandLine = "/s";
-    }
-    if (options.modeGiven && !saverMode)
+    StartRequest request;
+    if (int bad = PickHostWindow(options, commandLine, &request)) return bad;
+    if (request.inHostWindow) commandLine = "/s";
+    request.saverMode = IsSaverMode(commandLine);
+    if (options.modeGiven && !request.saverMode)
         return BadOption("--mode is for running the saver (with /s, -root or -window-id)");
-    const char* why = nullptr;
-    if (!StartX11Backend(saverMode, &previousInstance, &why, inHostWindow ? &host : nullptr)) {
-        std::fprintf(stderr, "zellvane: %s\n", why ? why : "cannot open the X display");
+
+    ResetProgramState();
+    SetNoticeHandler(PrintNotice);
+    std::string why;
+    if (StartPlatform(request, &why) == START_FAILED) {
+        PrintNotice(why);
         return 0;
     }
-#else
-    saverMode = saverMode || options.root || options.windowGiven;
-    std::fprintf(stderr, "zellvane: built without a display backend; %s\n",
-                 saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown");
-    return 0;
-#endif
-    HINSTANCE instance = StartModule(&g_zellvaneModule);
+    HINSTANCE previousInstance = nullptr;
+    HINSTANCE instance = StartModule(&g_zellvaneModule, &previousInstance);
     if (options.modeGiven) OverrideMode(instance, options.mode);
     int exitCode = WinMain(instance, previousInstance, commandLine.data(), 1);
-#ifdef ZELLVANE_HAVE_X11
-    StopX11Backend();
-#endif
+    StopPlatform();
     return exitCode;
 }

@@ -1,6 +1,6 @@
 // The full-screen saver window: topmost, borderless, no cursor, black class
 // brush that is never used because the window is never erased.
-#include "engine/saver_proc.h"
+#include "host/saver_proc.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"

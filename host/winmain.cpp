@@ -3,6 +3,7 @@
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
+#include "resources/module.h"
 
 namespace {
 

@@ -1,13 +1,26 @@
 // The one interface between the platform calls and a backend: the headless
-// virtual screen or a real display. One backend is installed at start.
+// virtual screen or a real display. The start-up table (backends.cpp) picks
+// one and starts it; every entry is filled by every backend.
 #pragma once
+#include <string>
+
+#include "platform/startup.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 
 struct DialogTemplate;
 
 struct PlatformBackend {
-    const char* name;
+    const char* name;  // as --backend and the start request name it
+
+    // Whether the environment asks for this backend when none is named.
+    bool (*Wanted)();
+    // Opens the display (or the virtual screen) and installs the backend. In
+    // saver mode it also takes the picture, unless another saver already
+    // runs there. On START_FAILED *why says why and nothing is left open.
+    StartAnswer (*Start)(const StartRequest& request, std::string* why);
+    // Gives back everything Start took.
+    void (*Stop)();
 
     // Screen: the picture as it was at start, and its size.
     PixelSurface* (*Screen)();
@@ -35,12 +48,17 @@ struct PlatformBackend {
     BOOL (*EndDialog)(HWND dialog, int result);
     LRESULT (*SendDlgItemMessage)(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Whether another program's window is active on the display (null: never).
+    // Whether another program's window is active on the display.
     bool (*OtherActiveWindow)();
 };
 
 extern const PlatformBackend* g_backend;
 void InstallBackend(const PlatformBackend* backend);
 
-// Puts windows, classes, queue and timers back as at program start.
-void ResetPlatformState();
+// Whether the last start found another saver running (kernel.cpp makes the
+// previous instance of it).
+extern bool g_otherSaverRunning;
+
+// A backend's word to the user that does not stop the program (a grab that
+// another program holds, a picture that could not be read).
+void Notice(const std::string& text);

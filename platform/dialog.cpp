@@ -39,16 +39,16 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName
 
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc) {
     const DialogTemplate* t = FindDialogTemplate(instance, templateName);
-    if (!t || !proc || !g_backend->RunDialog) return -1;
+    if (!t || !proc) return -1;
     return g_backend->RunDialog(instance, t, owner, proc);
 }
 
 BOOL EndDialog(HWND dialog, int result) {
-    return g_backend->EndDialog ? g_backend->EndDialog(dialog, result) : FALSE;
+    return g_backend->EndDialog(dialog, result);
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return g_backend->SendDlgItemMessage ? g_backend->SendDlgItemMessage(dialog, id, message, wParam, lParam) : 0;
+    return g_backend->SendDlgItemMessage(dialog, id, message, wParam, lParam);
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPCSTR text) {

@@ -12,12 +12,16 @@ struct ModuleRecord {
 };
 
 namespace {
-ModuleRecord g_module{nullptr};
-bool g_heapFailing = false;
+ModuleRecord g_module;
+// The saver that already runs on the display, in another process.
+ModuleRecord g_otherInstance;
+bool g_heapFailing;
 }  // namespace
 
-HINSTANCE StartModule(const ModuleDefinition* module) {
+HINSTANCE StartModule(const ModuleDefinition* module, HINSTANCE* previousInstance) {
     g_module.definition = module;
+    g_otherInstance.definition = module;
+    if (previousInstance) *previousInstance = g_otherSaverRunning ? &g_otherInstance : nullptr;
     return &g_module;
 }
 

@@ -30,8 +30,10 @@ struct ModuleDefinition {
     size_t iconCount;
 };
 
-// The instance of the running program, built from its module definition.
-HINSTANCE StartModule(const ModuleDefinition* module);
+// The instance of the running program, built from its module definition,
+// and the instance of the same program that already runs the saver on this
+// display, if any.
+HINSTANCE StartModule(const ModuleDefinition* module, HINSTANCE* previousInstance = nullptr);
 const ModuleDefinition* ModuleOf(HINSTANCE instance);
 
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize);

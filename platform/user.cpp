@@ -31,9 +31,12 @@ WindowRecord g_desktop{nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, true, "#desk
 WindowRecord g_otherProgramWindow{nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, true, "#other"};
 std::deque<MSG> g_queue;
 std::vector<Timer> g_timers;
-HWND g_activeWindow = nullptr;
-bool g_quitPosted = false;
-int g_quitCode = 0;
+HWND g_activeWindow;
+bool g_quitPosted;
+int g_quitCode;
+HCURSOR g_cursor;  // null: hidden
+// What SetCursor gives back for the cursor a window has before the first call.
+const char g_arrow = 0;
 
 bool SameName(const std::string& a, LPCSTR b) { return lstrcmpi(a.c_str(), b) == 0; }
 
@@ -108,6 +111,7 @@ void ResetPlatformState() {
     g_activeWindow = nullptr;
     g_quitPosted = false;
     g_quitCode = 0;
+    g_cursor = &g_arrow;
 }
 
 BOOL RegisterClass(const WNDCLASS* wc) {
@@ -183,7 +187,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
 HWND GetDesktopWindow() { return &g_desktop; }
 HWND GetActiveWindow() {
     if (g_activeWindow) return g_activeWindow;
-    if (g_backend->OtherActiveWindow && g_backend->OtherActiveWindow()) return &g_otherProgramWindow;
+    if (g_backend->OtherActiveWindow()) return &g_otherProgramWindow;
     return nullptr;
 }
 
@@ -194,11 +198,8 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
     }
 }
 
-BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
-    if (!TakeMessage(msg)) return FALSE;
-    if (remove == PM_NOREMOVE) g_queue.push_front(*msg);
-    return TRUE;
-}
+// Only PM_REMOVE: a message is always taken off the queue.
+BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT) { return TakeMessage(msg) ? TRUE : FALSE; }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
@@ -242,10 +243,8 @@ void GetCursorPos(POINT* point) { *point = g_backend->CursorPos(); }
 void SetCursorPos(int x, int y) { g_backend->MoveCursor(x, y); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    static HCURSOR current = nullptr;
-    static const char arrow = 0;
-    HCURSOR previous = current ? current : &arrow;
-    current = cursor;
+    HCURSOR previous = g_cursor;
+    g_cursor = cursor;
     g_backend->ShowCursor(cursor != nullptr);
     return previous;
 }

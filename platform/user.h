@@ -32,7 +32,6 @@ LRESULT DispatchMessage(const MSG* msg);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
-constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
 
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc);
@@ -48,3 +47,6 @@ constexpr int SM_PENWINDOWS = 41;
 int GetSystemMetrics(int index);
 
 int lstrcmpi(LPCSTR a, LPCSTR b);
+
+// Puts windows, classes, queue, timers and the cursor back as at program start.
+void ResetPlatformState();

@@ -3,8 +3,7 @@
 // dialog, the system font for the About box.
 #include "resources/dialogs.h"
 
-#include "resources/module.h"
-#include "settings/dialogs.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

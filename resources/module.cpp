@@ -17,3 +17,7 @@ const ModuleDefinition g_zellvaneModule = {
     g_zellvaneDialogs, kZellvaneDialogCount,
     g_zellvaneIcons,   kZellvaneIconCount,
 };
+
+HINSTANCE g_instance = nullptr;
+
+void ResetModuleState() { g_instance = nullptr; }

@@ -1,10 +1,11 @@
-// The saver's identity and resources, as the platform finds them.
+// The saver's identity and resources, as the platform finds them, and the
+// instance the platform made of them for this run.
 #pragma once
 #include "platform/kernel.h"
-
-constexpr UINT IDS_PROFILE_SECTION = 1007;
-constexpr UINT IDI_ZELLVANE = 100;
-constexpr UINT IDD_CONFIGURE = 2003;
-constexpr const char* kAboutDialogName = "About";
+#include "resources/resource_ids.h"
 
 extern const ModuleDefinition g_zellvaneModule;
+
+// Set by the program entry; the dialogs load their strings through it.
+extern HINSTANCE g_instance;
+void ResetModuleState();

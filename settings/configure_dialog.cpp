@@ -1,6 +1,5 @@
 // The configuration dialog: pick a mode, or a random one at every start.
 // Only OK stores anything.
-#include "host/host_state.h"
 #include "platform/platform.h"
 #include "resources/module.h"
 #include "settings/dialogs.h"

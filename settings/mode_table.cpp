@@ -1,26 +1,70 @@
 #include "settings/mode_table.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "engine/walker.h"
 
 const ModeEntry ModeTable[] = {
-    {"Black Hole", BlackHole, WALK_RANDOM},
-    {"Color Shift", ColorShift, WALK_ROWS},
-    {"Fade to Symmetry", FadeToSymmetry, WALK_RANDOM},
-    {"Flip Screen", FlipScreen, WALK_ROWS},
-    {"Random Black Out", RandomBlackOut, WALK_RANDOM},
-    {"Random Discolor", RandomDiscolor, WALK_RANDOM},
-    {"Random Wash Out", RandomWashOut, WALK_RANDOM},
-    {"Rising Stripes", RisingStripes, WALK_ROWS_BACK},
-    {"Slide Screen", SlideScreen, WALK_SNAKE},
-    {"Smear Right", SmearRight, WALK_RANDOM},
+    {"Black Hole", BlackHole, WALK_RANDOM, ResetBlackHole},
+    {"Color Shift", ColorShift, WALK_ROWS, ResetColorShift},
+    {"Fade to Symmetry", FadeToSymmetry, WALK_RANDOM, nullptr},
+    {"Flip Screen", FlipScreen, WALK_ROWS, nullptr},
+    {"Random Black Out", RandomBlackOut, WALK_RANDOM, nullptr},
+    {"Random Discolor", RandomDiscolor, WALK_RANDOM, nullptr},
+    {"Random Wash Out", RandomWashOut, WALK_RANDOM, nullptr},
+    {"Rising Stripes", RisingStripes, WALK_ROWS_BACK, ResetRisingStripes},
+    {"Slide Screen", SlideScreen, WALK_SNAKE, ResetSlideScreen},
+    {"Smear Right", SmearRight, WALK_RANDOM, nullptr},
 };
 
 const int16_t g_modeCount = static_cast<int16_t>(sizeof ModeTable / sizeof ModeTable[0]);
+
+namespace {
+
+std::string Folded(const std::string& name) {
+    std::string folded;
+    for (char c : name)
+        folded += (c == '-' || c == '_') ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool ReadModeIndex(const std::string& text, int16_t* mode) {
+    if (text.empty() || text.size() > 2) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value >= g_modeCount) return false;
+    *mode = static_cast<int16_t>(value);
+    return true;
+}
+
+}  // namespace
 
 int16_t FindModeByName(const char* name) {
     for (int16_t i = 0; i < g_modeCount; ++i)
         if (std::strcmp(ModeTable[i].name, name) == 0) return i;
     return -1;
+}
+
+bool ReadModeName(const std::string& text, int16_t* mode) {
+    if (ReadModeIndex(text, mode)) return true;
+    std::string wanted = Folded(text);
+    if (wanted == "random") {
+        *mode = kRandomMode;
+        return true;
+    }
+    for (int16_t i = 0; i < g_modeCount; ++i)
+        if (Folded(ModeTable[i].name) == wanted) {
+            *mode = i;
+            return true;
+        }
+    return false;
+}
+
+void ResetModeStates() {
+    for (int16_t i = 0; i < g_modeCount; ++i)
+        if (ModeTable[i].reset) ModeTable[i].reset();
 }

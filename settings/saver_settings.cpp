@@ -3,12 +3,13 @@
 #include "platform/profile.h"
 #include "settings/mode_table.h"
 
-char g_sectionName[kSectionNameSize] = "";
-int16_t g_currentMode = 3;
-int16_t g_randomMode = 1;
+char g_sectionName[kSectionNameSize];
+int16_t g_currentMode;
+int16_t g_randomMode;
 
 namespace {
 constexpr int kReadBufferSize = 30;
+constexpr int16_t kStartMode = 3;  // Flip Screen
 }
 
 // An unknown or absent name keeps the current mode: the default is its name.
@@ -32,6 +33,6 @@ void SaveRandomSetting() {
 
 void ResetSaverSettings() {
     g_sectionName[0] = '\0';
-    g_currentMode = 3;
+    g_currentMode = kStartMode;
     g_randomMode = 1;
 }

@@ -1,63 +1,61 @@
-// Black Hole: its direction codes, the classifiers, the growing disc and the
-// neighbour each visited pixel copies.
+// Black Hole: the growing disc and the neighbour each visited pixel copies.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/effects/effects.h"
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "engine/walker.h"
-#include "host/saver_host.h"
+#include "tests/run_fixture.h"
 #include "tests/test_surface.h"
 
 namespace {
 
-class BlackHoleTest : public testing::Test {
-protected:
-    void SetUp() override { ResetProgramState(); }
-};
+class BlackHoleTest : public RunTest {};
 
-TEST_F(BlackHoleTest, StepsOfEachDirectionCode) {
-    struct Step {
-        int16_t code;
-        int16_t dx, dy;
-    };
-    const Step steps[] = {
-        {0, 0, -1}, {1, 1, -1}, {2, 1, 0},  {3, 1, 1},  {4, 0, 1},   {5, -1, 1},       {6, -1, 0},
-        {7, -1, -1}, {8, 0, 0},  {-1, 0, 0}, {9, 0, 0},  {100, 0, 0}, {INT16_MIN, 0, 0}, {INT16_MAX, 0, 0},
-    };
-    for (const Step& s : steps) {
-        EXPECT_EQ(StepX(s.code), s.dx) << "code " << s.code;
-        EXPECT_EQ(StepY(s.code), s.dy) << "code " << s.code;
-    }
-}
+// The steps to the eight neighbours by direction code: 0 up, then clockwise.
+constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 struct Classified {
     int dx, dy;  // from the centre
-    int16_t code;
+    int code;    // the pixel's direction; it takes the neighbour a quarter turn on
 };
 
-TEST_F(BlackHoleTest, DirectionFromCenterByOffset) {
-    SetScreenGeometry(640, 480);
+// Vertical where |2dy / dx| > 5 in 16-bit division, horizontal where
+// |2dx / dy| > 5, else the quadrant; on the borders of the regions too.
+TEST_F(BlackHoleTest, AVisitedPixelTakesItsNeighbourByTheRegionItLiesIn) {
+    constexpr int kWidth = 640, kHeight = 480;
+    std::vector<COLORREF> pixels(kWidth * kHeight);
+    auto original = [](int x, int y) { return RGB(static_cast<BYTE>(x), static_cast<BYTE>(y), static_cast<BYTE>(1 + (x >> 8) + 4 * (y >> 8))); };
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>(y * kWidth + x)] = original(x, y);
+    PixelSurface surface{pixels.data(), kWidth, kHeight, nullptr};
+    SetScreenGeometry(kWidth, kHeight);
     const Classified cases[] = {
         {1, 3, 0},   {1, 2, 3},   {2, 6, 0},     {2, 5, 3},     {3, -1, 2},   {6, 2, 2},
         {-5, -2, 7}, {-6, -2, 6}, {-1, -3, 4},   {0, 4, 0},     {0, -4, 4},   {0, 0, 4},
         {-1, 3, 0},  {1, -3, 4},  {-3, 1, 6},    {4, 0, 2},     {-4, 0, 6},   {2, -1, 1},
         {-2, 1, 5},  {300, 100, 2}, {299, 100, 3}, {-319, -240, 7}, {319, 239, 3}, {-320, 0, 6},
     };
-    for (const Classified& c : cases)
-        EXPECT_EQ(DirectionFromCenter(static_cast<int16_t>(320 + c.dx), static_cast<int16_t>(240 + c.dy)), c.code)
+    for (const Classified& c : cases) {
+        int x = 320 + c.dx, y = 240 + c.dy;
+        // The rows order hands out the pixel after the walker's last one.
+        g_walkOrder = WALK_ROWS;
+        g_walkRestart = false;
+        g_walkX = static_cast<int16_t>(x == 0 ? kWidth - 1 : x - 1);
+        g_walkY = static_cast<int16_t>(x == 0 ? y - 1 : y);
+        g_pixelsPerTick = 1;
+        g_holeThreshold = 0;  // no disc: every pixel takes a neighbour
+        int turned = (c.code + 2) % 8;
+        int nx = x + kStepX[turned], ny = y + kStepY[turned];
+        bool onScreen = nx >= 0 && nx < kWidth && ny >= 0 && ny < kHeight;
+        BlackHole(&surface);
+        EXPECT_EQ(pixels[static_cast<size_t>(y * kWidth + x)], onScreen ? original(nx, ny) : 0)
             << "offset " << c.dx << "," << c.dy;
-}
-
-TEST_F(BlackHoleTest, DiagonalDirectionCountsTheCentreLinesAsLeftAndUp) {
-    SetScreenGeometry(640, 480);
-    const Classified cases[] = {
-        {1, -1, 1}, {1, 1, 3}, {-1, 1, 5}, {-1, -1, 7},
-        {0, -2, 7}, {0, 2, 5}, {0, 0, 7},  {2, 0, 3},   {-2, 0, 7},
-    };
-    for (const Classified& c : cases)
-        EXPECT_EQ(DiagonalDirection(static_cast<int16_t>(320 + c.dx), static_cast<int16_t>(240 + c.dy)), c.code)
-            << "offset " << c.dx << "," << c.dy;
+        pixels[static_cast<size_t>(y * kWidth + x)] = original(x, y);
+    }
 }
 
 TEST_F(BlackHoleTest, TheDiscGrowsByOneEveryFiveCalls) {
@@ -122,7 +120,7 @@ TEST_F(BlackHoleTest, AVisitedPixelTakesTheNeighbourAQuarterTurnOn) {
     };
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.where);
-        ResetProgramState();
+        StartOver();
         Picture picture(BlankRows(11, 9));
         Paint(picture);
         VisitOnce(picture, v.x, v.y, v.fromX < 0 ? 0 : Original(v.fromX, v.fromY));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/run_fixture.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "engine/walker.h"
-#include "host/saver_host.h"
 #include "platform/headless/headless.h"
 #include "platform/kernel.h"
 #include "tools/render/virtual_saver.h"
@@ -27,14 +28,8 @@ constexpr COLORREF kGrey = RGB(90, 90, 90);
 
 using Pixels = std::vector<COLORREF>;
 
-class ColorEffectsTest : public ::testing::Test {
+class ColorEffectsTest : public RunTest {
 protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override {
-        SetLocalHeapFailing(false);
-        StopHeadless();
-        ResetProgramState();
-    }
 
     // A w x h screen holding the given pixels, row after row, or one colour.
     static HDC Screen(int16_t w, int16_t h, const Pixels& pixels) {
@@ -154,7 +149,7 @@ TEST_F(ColorEffectsTest, RandomWashOutStepsDownToTheNextDarkerColour) {
         {{kRed16, kGreen16}, kRed, 3, kGreen16, 1},
     };
     for (const Case& c : cases) {
-        ResetProgramState();
+        StartOver();
         for (COLORREF r : c.recorded) AddColor(r, 1);
         HDC dc = Screen(1, 1, {c.pixel});
         uint32_t written[4];
@@ -174,7 +169,7 @@ TEST_F(ColorEffectsTest, RandomWashOutStepsDownToTheNextDarkerColour) {
 TEST_F(ColorEffectsTest, RandomDiscolorPicksAmongBlackWhiteAndTheOwnColour) {
     bool seen[3] = {};
     for (uint16_t seed = 0; seed < 12; ++seed) {
-        ResetProgramState();
+        StartOver();
         HDC dc = Screen(1, 1, {kRed});
         g_pixelsPerTick = 1;
         SeedSaverRandom(seed);
@@ -204,7 +199,7 @@ TEST_F(ColorEffectsTest, EffectsKeepGoingWithTheTwoColourTable) {
     };
     const Pixels picture = {kRed, kWhite, kBlack, kGrey, kBlue, kWhite};
     for (const auto& c : cases) {
-        ResetProgramState();
+        StartOver();
         SetLocalHeapFailing(true);
         HDC dc = Screen(3, 2, picture);
         g_walkOrder = c.order;

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/run_fixture.h"
+
 #include <vector>
 
 #include "engine/random.h"
-#include "host/saver_host.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -16,13 +17,8 @@ constexpr COLORREF kRed1 = RGB(1, 0, 0);
 constexpr COLORREF kRed16 = RGB(16, 0, 0);
 constexpr COLORREF kGreen16 = RGB(0, 16, 0);
 
-class ColorTableTest : public ::testing::Test {
+class ColorTableTest : public RunTest {
 protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override {
-        SetLocalHeapFailing(false);
-        ResetProgramState();
-    }
 };
 
 COLORREF Rgb(int r, int g, int b) { return RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)); }
@@ -42,7 +38,7 @@ TEST_F(ColorTableTest, FirstUseOfAnyOperationCreatesBlackAndWhite) {
         [] { AddColor(kBlack, 1); },
     };
     for (Use use : uses) {
-        ResetProgramState();
+        StartOver();
         EXPECT_EQ(ColorCount(), 0);
         EXPECT_EQ(g_colorTable, nullptr);
         use();
@@ -93,7 +89,7 @@ TEST_F(ColorTableTest, InsertionOrderAndTies) {
          {kBlack, kRed1, kRed16, kGreen16, RGB(255, 255, 254), kWhite}},
     };
     for (const Case& c : cases) {
-        ResetProgramState();
+        StartOver();
         for (const Step& s : c.steps) EXPECT_EQ(AddColor(s.color, c.sorted), s.index) << std::hex << s.color;
         EXPECT_EQ(TableColors(), c.table) << "sorted " << c.sorted;
         for (int16_t i = 0; i < ColorCount(); ++i) EXPECT_EQ(g_colorTable[i].brightness, Brightness(ColorAt(i)));
@@ -102,7 +98,7 @@ TEST_F(ColorTableTest, InsertionOrderAndTies) {
 
 TEST_F(ColorTableTest, FullTableInEitherOrder) {
     for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
-        ResetProgramState();
+        StartOver();
         // 253 reds of brightness 1 .. 253: in order either way, 255 entries.
         for (int r = 1; r <= 253; ++r) ASSERT_EQ(AddColor(RGB(static_cast<BYTE>(r), 0, 0), sorted), sorted ? r : r + 1);
         ASSERT_EQ(ColorCount(), 255);
@@ -137,7 +133,7 @@ TEST_F(ColorTableTest, LookupAgreesWithAScanOfTheTable) {
     };
     for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
         for (bool scan : {false, true}) {
-            ResetProgramState();
+            StartOver();
             while (ColorCount() < kColorTableSize) AddColor(next(), sorted);
             g_colorIndexScan = scan;
             auto scanned = [](COLORREF c) {
@@ -171,7 +167,7 @@ TEST_F(ColorTableTest, IndexPlacesRampsAndGridsWithoutScanning) {
     };
     for (const Case& c : cases) {
         for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
-            ResetProgramState();
+            StartOver();
             for (int i = 0; i < 256; ++i) AddColor(c.color(i), sorted);
             EXPECT_EQ(ColorCount(), kColorTableSize) << c.name;
             EXPECT_FALSE(g_colorIndexScan) << c.name << " sorted " << sorted;
@@ -220,7 +216,7 @@ TEST_F(ColorTableTest, HeapFailureLeavesAFullTwoColourTable) {
 
     // The next run tries the heap again.
     SetLocalHeapFailing(false);
-    ResetProgramState();
+    StartOver();
     EXPECT_EQ(AddColor(kRed16, 0), 2);
 }
 

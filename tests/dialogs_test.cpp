@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/run_fixture.h"
+
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"
@@ -95,23 +97,16 @@ std::string Stored(LPCSTR key) {
     return ProfileRead(text, kSection, key, &value) ? value : "-";
 }
 
-class DialogsTest : public testing::Test {
+class DialogsTest : public RunTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartHeadless(16, 12));
-        ResetProgramState();
-        ClearMemoryProfiles();
-        UseProfileStore(&g_memoryProfileStore);
-        g_instance = StartModule(&g_zellvaneModule);
-    }
-    void TearDown() override {
-        SetHeadlessDialogUser(nullptr, nullptr);
-        StopHeadless();
-        UseProfileStore(&g_fileProfileStore);
-        ClearMemoryProfiles();
+    // A new run of the program that keeps the profile as it is.
+    void NextRun() {
+        std::string profile = *MemoryProfile(kFile);
+        StartOver();
+        *MemoryProfile(kFile) = profile;
     }
 
-    // As a run of the program in configuration mode does, after a reset.
+    // As a run of the program in configuration mode does.
     int RunConfigure(User* user) {
         g_instance = StartModule(&g_zellvaneModule);
         SetHeadlessDialogUser(ActAsUser, user);
@@ -158,7 +153,7 @@ TEST_F(DialogsTest, OnlyOkStoresTheChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         *MemoryProfile(kFile) = before;
-        ResetProgramState();
+        NextRun();
         User user;
         user.script = c.script;
         EXPECT_EQ(RunConfigure(&user), c.result);
@@ -183,9 +178,10 @@ TEST_F(DialogsTest, ConfigurationModeStoresTheChoiceAndExitsWithOne) {
 
     // Cancel from an ownerless dialog: still 1, and the profile stays as OK left it.
     const std::string after = *MemoryProfile(kFile);
-    ResetProgramState();
+    NextRun();
     user = User{};
     user.script = {{CHOOSE, 0}, {KEY, VK_ESCAPE}};
+    SetHeadlessDialogUser(ActAsUser, &user);
     char other[] = "/x";
     EXPECT_EQ(WinMain(StartModule(&g_zellvaneModule), nullptr, other, 1), 1);
     EXPECT_NE(user.dialog, nullptr);
@@ -214,8 +210,7 @@ TEST_F(DialogsTest, TabVisitsTheTabStopsInTemplateOrderAndSkipsTheList) {
 TEST_F(DialogsTest, AboutOpensOverTheDialogAndLeavesItAsItWas) {
     for (Action closer : {Action{CLICK, IDOK}, Action{KEY, VK_RETURN}, Action{KEY, VK_ESCAPE}}) {
         SCOPED_TRACE(testing::Message() << "About closed by " << closer.kind << ' ' << closer.value);
-        ClearMemoryProfiles();
-        ResetProgramState();
+        StartOver();
         User user;
         user.aboutCloser = closer;
         user.script = {{CHOOSE, kRisingStripes}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDC_ABOUT}, {CLICK, IDC_ABOUT},
@@ -249,7 +244,7 @@ TEST_F(DialogsTest, AfterARandomRunTheDialogShowsTheModeThatRan) {
         ASSERT_EQ(RunVirtualSaver({"Flip Screen", true, clock, 2, nullptr, nullptr}, &ran), 0);
         ASSERT_GE(ran, 0);
         sawAnotherMode |= ran != kFlipScreen;
-        ResetProgramState();
+        NextRun();
         User user;
         user.script = {{KEY, VK_ESCAPE}};
         EXPECT_EQ(RunConfigure(&user), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,9 +46,23 @@ TEST(LinuxOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     EXPECT_FALSE(IsSaverMode(JoinWords(p.options.words)));
 }
 
+TEST(LinuxOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
+    const std::pair<const char*, int16_t> spellings[] = {
+        {"Smear Right", 9},   {"smear right", 9}, {"smear-right", 9}, {"SMEAR_RIGHT", 9},
+        {"black hole", 0},    {"SLIDE SCREEN", 8}, {"Fade-to-Symmetry", 2}, {"7", 7},
+        {"0", 0},             {"random", kRandomMode}, {"RANDOM", kRandomMode},
+    };
+    for (const auto& [text, mode] : spellings) {
+        Parsed p = Parse({"--mode", text, "/s"});
+        ASSERT_EQ(p.result, 0) << text;
+        EXPECT_EQ(p.options.mode, mode) << text;
+    }
+}
+
 TEST(LinuxOptionsTest, BadOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--mode"}, {"--mode", "Smear Left"}, {"-window-id"}, {"-window-id", "zero"},
+        {"--mode"}, {"--mode", "Smear Left"}, {"--mode", "10"}, {"--mode", "-1"}, {"--mode", " 7"},
+        {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
         {"-window-id", "0"}, {"-window-id", "0x20000000"}, {"-window-id", "12abc"},
     };
     for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();

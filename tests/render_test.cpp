@@ -19,6 +19,7 @@
 #include "tools/render/builtin_picture.h"
 #include "tools/render/png_io.h"
 #include "tools/render/render.h"
+#include "tests/run_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 // Loads a PNG through the renderer's reader and copies the screen out.
 Picture Load(const fs::path& path) {
     std::string error;
-    EXPECT_TRUE(LoadPngPicture(path, &error)) << error;
+    EXPECT_TRUE(LoadPngFile(path, &error)) << error;
     const PixelSurface* s = HeadlessScreen();
     Picture p{s->width, s->height, {}};
     if (s->pixels) p.pixels.assign(s->pixels, s->pixels + size_t(s->width) * size_t(s->height));
@@ -102,7 +103,7 @@ void WriteKind(const fs::path& path, const PngKind& kind, uint32_t width, uint32
     std::fclose(file);
 }
 
-class RenderTest : public testing::Test {
+class RenderTest : public RunTest {
 protected:
     fs::path dir;
 
@@ -111,10 +112,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
     }
-    void TearDown() override {
-        StopHeadless();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
     std::set<std::string> Files() {
         std::set<std::string> names;
@@ -204,19 +202,19 @@ TEST_F(RenderTest, DamagedOrMissingPngIsAnErrorNotACrash) {
         SCOPED_TRACE(name);
         WriteBytes(dir / "bad.png", bytes);
         std::string error;
-        EXPECT_FALSE(LoadPngPicture(dir / "bad.png", &error));
+        EXPECT_FALSE(LoadPngFile(dir / "bad.png", &error));
         EXPECT_NE(error.find("bad.png"), std::string::npos) << error;
         EXPECT_EQ(HeadlessScreen()->pixels, nullptr);
     }
     std::string error;
-    EXPECT_FALSE(LoadPngPicture(dir / "missing.png", &error));
+    EXPECT_FALSE(LoadPngFile(dir / "missing.png", &error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 TEST_F(RenderTest, PictureWiderThanTheSaverCanAddressIsRefused) {
     ASSERT_TRUE(Save(dir / "wide.png", {kMaxPictureSide + 1, 1, std::vector<COLORREF>(kMaxPictureSide + 1)}));
     std::string error;
-    EXPECT_FALSE(LoadPngPicture(dir / "wide.png", &error));
+    EXPECT_FALSE(LoadPngFile(dir / "wide.png", &error));
     EXPECT_NE(error.find("32768x1"), std::string::npos) << error;
     ASSERT_TRUE(Save(dir / "edge.png", {1, kMaxPictureSide, std::vector<COLORREF>(kMaxPictureSide)}));
     EXPECT_EQ(Load(dir / "edge.png").height, kMaxPictureSide);

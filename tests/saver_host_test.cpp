@@ -9,8 +9,10 @@
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "resources/module.h"
+#include "tests/run_fixture.h"
 
 namespace {
 
@@ -19,23 +21,19 @@ constexpr int kHeight = 48;
 
 LPARAM MousePosition(int x, int y) { return static_cast<LPARAM>(x | (y << 16)); }
 
-class SaverHostTest : public testing::Test {
+class SaverHostTest : public RunTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartHeadless(kWidth, kHeight));
-        ResetProgramState();
-        ClearMemoryProfiles();
-        UseProfileStore(&g_memoryProfileStore);
+    SaverHostTest() : RunTest(kWidth, kHeight) { Begin(); }
+
+    // A new run of the program, with the profile the tests start from.
+    void StartOver() {
+        RunTest::StartOver();
+        Begin();
+    }
+    void Begin() {
         *MemoryProfile("CONTROL.INI") = "[Screen Saver.Zellvane]\nMode=Random Black Out\nRandom=0\n";
-        g_instance = StartModule(&g_zellvaneModule);
         closeCount = 0;
         quitCode = -1;
-    }
-    void TearDown() override {
-        SetHeadlessIdleHook(nullptr);
-        StopHeadless();
-        UseProfileStore(&g_fileProfileStore);
-        ClearMemoryProfiles();
     }
 
     // The window appears with the cursor elsewhere; the move it queues is
@@ -109,7 +107,7 @@ TEST_F(SaverHostTest, MovesOfMoreThanThreePixelsFromTheFirstReferenceClose) {
         for (const MouseCase& c : cases) {
             SCOPED_TRACE(testing::Message() << touch.name << " to " << c.positions.back().x << ","
                                             << c.positions.back().y << " after " << c.positions.size() - 1);
-            SetUp();
+            StartOver();
             OpenSaver(c.positions[0].x, c.positions[0].y);
             for (size_t i = 1; i < c.positions.size(); ++i) {
                 SetHeadlessCursor(c.positions[i].x, c.positions[i].y);
@@ -123,7 +121,6 @@ TEST_F(SaverHostTest, MovesOfMoreThanThreePixelsFromTheFirstReferenceClose) {
             EXPECT_EQ(Running(), !c.closes);
             EXPECT_EQ(closeCount, c.closes ? 1 : 0);
             EXPECT_EQ(quitCode, c.closes ? 0 : -1);
-            TearDown();
         }
     }
 }
@@ -131,7 +128,7 @@ TEST_F(SaverHostTest, MovesOfMoreThanThreePixelsFromTheFirstReferenceClose) {
 TEST_F(SaverHostTest, ADeactivationBeforeAnyMoveOnlyTakesTheReference) {
     for (UINT message : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
         SCOPED_TRACE(message);
-        SetUp();
+        StartOver();
         SetHeadlessCursor(40, 40);
         ASSERT_TRUE(CreateSaverWindow(g_instance, nullptr));  // queues a move
         SetHeadlessCursor(5, 5);
@@ -147,7 +144,6 @@ TEST_F(SaverHostTest, ADeactivationBeforeAnyMoveOnlyTakesTheReference) {
         Pump();
         EXPECT_FALSE(Running());
         EXPECT_EQ(closeCount, 1);
-        TearDown();
     }
 }
 
@@ -175,7 +171,7 @@ const Touch kCloseTriggers[] = {
 TEST_F(SaverHostTest, OnlyTheFirstInputClosesAndLaterInputIsIgnored) {
     for (const Touch& first : kCloseTriggers) {
         SCOPED_TRACE(first.name);
-        SetUp();
+        StartOver();
         OpenSaver(20, 20);
         SetHeadlessCursor(30, 30);
         SendMessage(g_saverWindow, first.message, first.wParam, 0);
@@ -195,7 +191,6 @@ TEST_F(SaverHostTest, OnlyTheFirstInputClosesAndLaterInputIsIgnored) {
         EXPECT_EQ(closeCount, 1);
         EXPECT_FALSE(IsWindow(g_saverWindow));
         EXPECT_EQ(quitCode, 0);
-        TearDown();
     }
 }
 
@@ -227,14 +222,13 @@ TEST_F(SaverHostTest, AButtonLeavesTheCursorOnePixelUpAndRight) {
     for (UINT button : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
         for (const Nudge& n : nudges) {
             SCOPED_TRACE(testing::Message() << "button " << button << " at " << n.at.x << "," << n.at.y);
-            SetUp();
+            StartOver();
             OpenSaver(n.at.x, n.at.y);
             PostMessage(g_saverWindow, button, 1, MousePosition(n.at.x, n.at.y));
             Pump();
             EXPECT_EQ(Cursor().x, n.after.x);
             EXPECT_EQ(Cursor().y, n.after.y);
             EXPECT_EQ(closeCount, 1);
-            TearDown();
         }
     }
 }
@@ -347,7 +341,7 @@ TEST_F(SaverHostTest, TheCommandLineChoosesSaverOrConfiguration) {
     recording.RunDialog = RecordDialog;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.line << '"');
-        SetUp();
+        StartOver();
         InstallBackend(&recording);
         g_dialogRequest = {};
         g_idleCalls = 0;
@@ -378,7 +372,6 @@ TEST_F(SaverHostTest, TheCommandLineChoosesSaverOrConfiguration) {
             EXPECT_EQ(g_dialogRequest.id, IDD_CONFIGURE);
             EXPECT_EQ(g_dialogRequest.owner, c.expect == OWNED ? panel : nullptr);
         }
-        TearDown();
     }
 }
 

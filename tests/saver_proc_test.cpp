@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/run_fixture.h"
+
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "engine/walker.h"
@@ -35,22 +37,19 @@ const Mode kModes[] = {
 
 COLORREF Original(int x, int y) { return RGB(static_cast<BYTE>(1 + 6 * x), static_cast<BYTE>(1 + 10 * y), 0x99); }
 
-class SaverProcTest : public testing::Test {
+class SaverProcTest : public RunTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartHeadless(kWidth, kHeight));
-        ResetProgramState();
-        ClearMemoryProfiles();
-        UseProfileStore(&g_memoryProfileStore);
-        g_instance = StartModule(&g_zellvaneModule);
+    SaverProcTest() : RunTest(kWidth, kHeight) { Paint(); }
+
+    // A new run of the program on the same picture.
+    void StartOver() {
+        RunTest::StartOver();
+        Paint();
+    }
+    static void Paint() {
         PixelSurface* screen = HeadlessScreen();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) screen->pixels[y * kWidth + x] = Original(x, y);
-    }
-    void TearDown() override {
-        StopHeadless();
-        UseProfileStore(&g_fileProfileStore);
-        ClearMemoryProfiles();
     }
 
     static void SetProfile(const std::string& mode, const char* random) {
@@ -78,7 +77,7 @@ protected:
 TEST_F(SaverProcTest, ARandomStartPicksTheModeFromTheFirstDrawAndStoresIt) {
     for (DWORD clock : {0xABCD1234u, 0x0000FFFFu, 0x00010000u, 0x77770009u}) {
         SCOPED_TRACE(testing::Message() << std::hex << clock);
-        SetUp();
+        StartOver();
         SetProfile("Black Hole", "1");
         SetHeadlessClock(clock);
         ASSERT_TRUE(CreateSaverWindow(g_instance, nullptr));
@@ -97,14 +96,13 @@ TEST_F(SaverProcTest, ARandomStartPicksTheModeFromTheFirstDrawAndStoresIt) {
         EXPECT_EQ(g_centerX, 18);
         EXPECT_EQ(g_centerY, 11);
         EXPECT_EQ(g_pixelsPerTick, 100);
-        TearDown();
     }
 }
 
 TEST_F(SaverProcTest, AFixedModeRunsWithItsWalkOrderAndDrawsNothing) {
     for (int16_t i = 0; i < 10; ++i) {
         SCOPED_TRACE(kModes[i].name);
-        SetUp();
+        StartOver();
         SetProfile(kModes[i].name, "0");
         SetHeadlessClock(0x00420042);
         ASSERT_TRUE(CreateSaverWindow(g_instance, nullptr));
@@ -113,7 +111,6 @@ TEST_F(SaverProcTest, AFixedModeRunsWithItsWalkOrderAndDrawsNothing) {
         EXPECT_EQ(Stored("Mode"), kModes[i].name);
         ReferenceRandom reference{0x0042};
         EXPECT_EQ(SaverRandom(), reference.Next());
-        TearDown();
     }
 }
 
@@ -184,7 +181,7 @@ TEST_F(SaverProcTest, TheSameClockGivesTheSameRun) {
     std::vector<COLORREF> pictures[2];
     int16_t modes[2];
     for (int run = 0; run < 2; ++run) {
-        SetUp();
+        StartOver();
         VirtualSaverRun saver{"Flip Screen", true, 0x5EED0BAD, 40, nullptr, nullptr};
         EXPECT_EQ(RunVirtualSaver(saver, &modes[run]), 0);
         pictures[run] = Screen();
@@ -192,7 +189,8 @@ TEST_F(SaverProcTest, TheSameClockGivesTheSameRun) {
     EXPECT_EQ(modes[0], ReferenceRandom{0x0BAD}.Next() % 10);
     EXPECT_EQ(modes[1], modes[0]);
     EXPECT_EQ(pictures[1], pictures[0]);
-    EXPECT_NE(pictures[0], (SetUp(), Screen()));
+    StartOver();
+    EXPECT_NE(pictures[0], Screen());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/run_fixture.h"
+
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/test_surface.h"
@@ -195,7 +197,7 @@ TEST(SaverRun, EveryTickMatchesTheModelFromStartToClose) {
     constexpr uint32_t kTicks = 3000;
     for (const ModeRun& mode : kRuns) {
         SCOPED_TRACE(mode.name);
-        ASSERT_TRUE(StartHeadless(kWidth, kHeight));
+        CleanRun clean(kWidth, kHeight);
         Check check;
         check.run = &mode;
         check.model.order = mode.order;
@@ -216,10 +218,7 @@ TEST(SaverRun, EveryTickMatchesTheModelFromStartToClose) {
         std::vector<COLORREF> original;
         for (int i = 0; i < kWidth * kHeight; ++i) original.push_back(Original(i % kWidth, i / kWidth));
         EXPECT_NE(check.model.px, original);
-        StopHeadless();
     }
-    UseProfileStore(&g_fileProfileStore);
-    ClearMemoryProfiles();
 }
 
 }  // namespace

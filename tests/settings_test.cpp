@@ -5,30 +5,25 @@
 
 #include <gtest/gtest.h>
 
-#include "host/saver_host.h"
 #include "platform/profile.h"
 #include "settings/mode_table.h"
 #include "settings/saver_settings.h"
+#include "tests/run_fixture.h"
 
 namespace {
 
 constexpr const char* kSection = "Screen Saver.Zellvane";
 
-class SettingsTest : public testing::Test {
+class SettingsTest : public RunTest {
 protected:
-    void SetUp() override {
-        ClearMemoryProfiles();
-        UseProfileStore(&g_memoryProfileStore);
-        FreshRun();
-    }
-    void TearDown() override {
-        UseProfileStore(&g_fileProfileStore);
-        ClearMemoryProfiles();
-    }
+    SettingsTest() { std::strcpy(g_sectionName, kSection); }
 
     // A new run of the program: the profile stays, the globals start over.
-    static void FreshRun() {
-        ResetProgramState();
+    void FreshRun() {
+        std::string kept;
+        bool existed = g_memoryProfileStore.Load("CONTROL.INI", &kept);
+        StartOver();
+        if (existed) *MemoryProfile("CONTROL.INI") = kept;
         std::strcpy(g_sectionName, kSection);
     }
 

@@ -8,14 +8,13 @@
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "engine/walker.h"
-#include "host/saver_host.h"
+#include "tests/run_fixture.h"
 #include "tests/test_surface.h"
 
 namespace {
 
-class WalkerEffectsTest : public testing::Test {
+class WalkerEffectsTest : public RunTest {
 protected:
-    void SetUp() override { ResetProgramState(); }
 
     void Run(EffectProc effect, Picture& picture, int pixelsPerTick) {
         g_pixelsPerTick = static_cast<int16_t>(pixelsPerTick);
@@ -83,7 +82,7 @@ TEST_F(WalkerEffectsTest, FlipScreenNeverLeavesItsPassOnAOneOrTwoPixelScreen) {
     };
     for (const NarrowFlipCase& c : cases) {
         SCOPED_TRACE(c.picture);
-        ResetProgramState();
+        StartOver();
         Picture picture(c.picture);
         g_walkOrder = c.order;
         Run(FlipScreen, picture, 100);
@@ -103,7 +102,7 @@ TEST_F(WalkerEffectsTest, SlideScreenMovesEachSweepOneStepAlongTheSnake) {
 
     // Odd height: the second sweep is (0,0), row 1 rightwards, row 2
     // leftwards. The carried colour joins the calls into one chain.
-    ResetProgramState();
+    StartOver();
     Picture picture("ABCD/EFGH/IJKL");
     g_walkOrder = WALK_SNAKE;
     for (int n : {5, 5, 2}) Run(SlideScreen, picture, n);
@@ -118,7 +117,7 @@ TEST_F(WalkerEffectsTest, SmearRightMovesOneRandomRowRightWithBlackEntering) {
     for (uint32_t seed : {1u, 2u, 5u, 1000u, 65535u}) {
         for (int pixelsPerTick : {100, 7}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " pixels " << pixelsPerTick);
-            ResetProgramState();
+            StartOver();
             Picture picture("ABCD/EFGH/IJKL");
             SeedSaverRandom(static_cast<uint16_t>(seed));
             ReferenceRandom reference{seed};
@@ -161,7 +160,7 @@ TEST_F(WalkerEffectsTest, FadeToSymmetryGivesAGroupItsDarkestColourThenHalvesIt)
     };
     for (const FadeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetProgramState();
+        StartOver();
         Picture picture("../..");
         for (int i = 0; i < 4; ++i) picture.pixels[static_cast<size_t>(i)] = c.group[i];
         SeedSaverRandom(static_cast<uint16_t>(SeedLandingOn(2, 2, 0, 0)));
@@ -187,7 +186,7 @@ TEST_F(WalkerEffectsTest, FadeToSymmetryOnOddSizesFormsGroupsOfOneAndTwo) {
     };
     for (const OddFadeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        ResetProgramState();
+        StartOver();
         Picture picture("ABC/DEF/GHI");
         int seed = SeedLandingOn(3, 3, c.x, c.y);
         ASSERT_GE(seed, 0);

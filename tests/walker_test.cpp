@@ -10,14 +10,13 @@
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "engine/walker.h"
-#include "host/saver_host.h"
+#include "tests/run_fixture.h"
 #include "tests/test_surface.h"
 
 namespace {
 
-class WalkerTest : public testing::Test {
+class WalkerTest : public RunTest {
 protected:
-    void SetUp() override { ResetProgramState(); }
 
     void UseScreen(int width, int height, int16_t order) {
         SetScreenGeometry(static_cast<int16_t>(width), static_cast<int16_t>(height));
@@ -39,7 +38,7 @@ protected:
 };
 
 TEST(SaverRandom, IsTheLinearCongruentialGenerator) {
-    ResetProgramState();
+    CleanRun run;
     SeedSaverRandom(0);
     EXPECT_EQ(SaverRandom(), 38);  // 2531011 >> 16
 
@@ -51,7 +50,7 @@ TEST(SaverRandom, IsTheLinearCongruentialGenerator) {
     }
 
     // Before any seed the state is 1.
-    ResetProgramState();
+    run.StartOver();
     ReferenceRandom fromOne{1};
     EXPECT_EQ(SaverRandom(), fromOne.Next());
 }
@@ -83,7 +82,7 @@ TEST_F(WalkerTest, SweepsInEachOrderFromAFreshStart) {
     };
     for (const SweepCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetProgramState();
+        StartOver();
         x = 0, y = 0;
         UseScreen(c.width, c.height, c.order);
         EXPECT_EQ(Walk(c.calls), c.positions);
@@ -93,7 +92,7 @@ TEST_F(WalkerTest, SweepsInEachOrderFromAFreshStart) {
 TEST_F(WalkerTest, RowsBackAndColumnsBackCoverTheScreenOnce) {
     for (int16_t order : {WALK_ROWS_BACK, WALK_COLUMNS_BACK}) {
         SCOPED_TRACE(order);
-        ResetProgramState();
+        StartOver();
         x = 0, y = 0;
         UseScreen(5, 4, order);
         std::string sweep = Walk(20);
@@ -123,14 +122,14 @@ TEST_F(WalkerTest, OnlyMinusOneTwiceAsksForARestart) {
     EXPECT_EQ(Walk(3), "0,0 1,0 2,0");
 
     // A restart also puts the snake back to heading right.
-    ResetProgramState();
+    StartOver();
     x = 0, y = 0;
     UseScreen(3, 2, WALK_SNAKE);
     EXPECT_EQ(Walk(5), "0,0 1,0 2,0 2,1 1,1");
     x = -1, y = -1;
     EXPECT_EQ(Walk(3), "0,0 1,0 2,0");
 
-    ResetProgramState();
+    StartOver();
     x = 0, y = 0;
     UseScreen(3, 2, WALK_COLUMNS_BACK);
     EXPECT_EQ(Walk(3), "2,1 2,0 1,1");

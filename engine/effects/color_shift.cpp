@@ -6,7 +6,9 @@
 #include "engine/geometry.h"
 #include "engine/walker.h"
 
-int16_t g_shiftLimit = 0;
+int16_t g_shiftLimit;
+
+void ResetColorShift() { g_shiftLimit = 0; }
 
 void ColorShift(HDC surface) {
     int16_t x = 0, y = 0;

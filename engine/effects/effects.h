@@ -15,18 +15,19 @@ void RisingStripes(HDC surface);
 void SlideScreen(HDC surface);
 void SmearRight(HDC surface);
 
-// Black Hole's direction codes: 0 up, then clockwise in eighths to 7 up-left.
-int16_t StepX(int16_t code);
-int16_t StepY(int16_t code);
-int16_t DiagonalDirection(int16_t x, int16_t y);
-int16_t DirectionFromCenter(int16_t x, int16_t y);
+// Persistent values of the effects, kept for the whole run. Each effect
+// that has some puts them back as at program start with its own reset.
+using EffectReset = void (*)();
 
-// Persistent values of the effects, kept for the whole run.
-extern COLORREF g_slideCarryColor;  // Slide Screen: colour of the pixel visited last
-extern int32_t g_holeThreshold;     // Black Hole: squared radius of the disc
-extern int32_t g_holeTickCount;     // Black Hole: calls since the disc last grew
-extern int16_t g_shiftLimit;        // Color Shift: entries taking part in the cycle
+extern int32_t g_holeThreshold;  // Black Hole: squared radius of the disc
+extern int32_t g_holeTickCount;  // Black Hole: calls since the disc last grew
+void ResetBlackHole();
+
+extern int16_t g_shiftLimit;  // Color Shift: entries taking part in the cycle
+void ResetColorShift();
+
 extern COLORREF g_stripeColors[4];  // Rising Stripes: colour of each stripe
+void ResetRisingStripes();
 
-// Puts every effect's persistent values back as at program start.
-void ResetEffectState();
+extern COLORREF g_slideCarryColor;  // Slide Screen: colour of the pixel visited last
+void ResetSlideScreen();

@@ -6,9 +6,11 @@
 #include "engine/geometry.h"
 #include "engine/walker.h"
 
-COLORREF g_stripeColors[4] = {0x00000000, 0x00FFFFFF, 0x00000000, 0x00FFFFFF};
+COLORREF g_stripeColors[4];
 
 namespace {
+
+constexpr COLORREF kStartColors[4] = {0x00000000, 0x00FFFFFF, 0x00000000, 0x00FFFFFF};
 
 // One stripe's point: the stripe keeps the colour actually set, and is
 // cleared at the top-left pixel so that it draws a new one at its next point.
@@ -20,6 +22,10 @@ void PaintStripePoint(HDC surface, COLORREF* stripe, int16_t x, int16_t y) {
 }
 
 }  // namespace
+
+void ResetRisingStripes() {
+    for (int i = 0; i < 4; ++i) g_stripeColors[i] = kStartColors[i];
+}
 
 void RisingStripes(HDC surface) {
     int16_t step = static_cast<int16_t>(g_centerY / 2);

@@ -4,7 +4,9 @@
 #include "engine/geometry.h"
 #include "engine/walker.h"
 
-COLORREF g_slideCarryColor = NO_COLOR;
+COLORREF g_slideCarryColor;
+
+void ResetSlideScreen() { g_slideCarryColor = NO_COLOR; }
 
 void SlideScreen(HDC surface) {
     int16_t x = 0, y = 0;

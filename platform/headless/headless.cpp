@@ -5,15 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/headless/headless_backend.h"
 #include "platform/user.h"
 
 namespace {
 
-PixelSurface g_screen{nullptr, 0, 0, nullptr};
-DWORD g_clock = 0;
-POINT g_cursor{0, 0};
-bool g_cursorVisible = true;
-bool (*g_idleHook)() = nullptr;
+// Set by StartHeadless.
+PixelSurface g_screen;
+DWORD g_clock;
+POINT g_cursor;
+bool g_cursorVisible;
+bool (*g_idleHook)();
 
 PixelSurface* Screen() { return &g_screen; }
 void Present(PixelSurface*) {}
@@ -37,12 +39,23 @@ int16_t Clip(int v, int32_t size) {
 void MoveCursor(int x, int y) { g_cursor = {Clip(x, g_screen.width), Clip(y, g_screen.height)}; }
 void ShowCursor(bool visible) { g_cursorVisible = visible; }
 
+// Only asked for by name: a saver run nobody sees is no default.
+bool Wanted() { return false; }
+
+StartAnswer Start(const StartRequest& request, std::string* why) {
+    if (StartHeadless(request.width, request.height)) return START_READY;
+    *why = "no room for a virtual screen of " + std::to_string(request.width) + "x" + std::to_string(request.height);
+    return START_FAILED;
+}
+
+// No other program runs on a virtual screen.
+bool OtherActiveWindow() { return false; }
+
 }  // namespace
 
 const PlatformBackend g_headlessBackend = {
-    "headless", Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos, MoveCursor, ShowCursor,
-    HeadlessRunDialog, HeadlessEndDialog, HeadlessSendDlgItemMessage,
-    nullptr,  // no other program runs on a virtual screen
+    "headless", Wanted, Start, StopHeadless, Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos,
+    MoveCursor, ShowCursor, HeadlessRunDialog, HeadlessEndDialog, HeadlessSendDlgItemMessage, OtherActiveWindow,
 };
 
 void StopHeadless() {
@@ -73,16 +86,3 @@ void AdvanceHeadlessClock(DWORD milliseconds) { g_clock += milliseconds; }
 void SetHeadlessCursor(int x, int y) { MoveCursor(x, y); }
 bool HeadlessCursorVisible() { return g_cursorVisible; }
 void SetHeadlessIdleHook(bool (*hook)()) { g_idleHook = hook; }
-
-bool PumpHeadlessMessages(int* exitCode) {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            if (exitCode) *exitCode = msg.wParam;
-            return false;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return true;
-}

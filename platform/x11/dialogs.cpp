@@ -61,14 +61,6 @@ void OnEscape(void* dialog) { Command(static_cast<FltkDialog*>(dialog), IDCANCEL
 
 const DialogInput kInput = {OnAct, OnEnter, OnEscape};
 
-bool OpenDisplay() {
-    if (fl_display) return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    fl_open_display(display);
-    return true;
-}
-
 // The window that is active on the display: the one a dialog owned by a
 // window outside this program opens over.
 Window ActiveWindow() {
@@ -126,8 +118,16 @@ void ShowDialog(FltkDialog* d, Window above, bool focusFirstTabStop) {
 
 }  // namespace
 
+void UseDialogDisplay(Display* display) { fl_open_display(display); }
+
+void ReleaseDialogDisplay() {
+    if (!fl_display) return;
+    Fl::remove_fd(ConnectionNumber(fl_display));
+    fl_display = nullptr;
+}
+
 int RunFltkDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc) {
-    if (!t || !proc || !OpenDisplay()) return -1;
+    if (!t || !proc || !fl_display) return -1;
     auto d = std::make_unique<FltkDialog>(FltkDialog{
         {nullptr, 0, t->style, 0, 0, 0, 0, owner, instance, true, "#32770"}, t, proc, {}, false, 0});
     d->built.font = ChooseDialogFont(t);

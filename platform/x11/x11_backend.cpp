@@ -7,7 +7,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/x11/dialogs.h"
@@ -22,21 +22,7 @@ namespace {
 // The saver's 16-bit coordinates reach this far.
 constexpr int kMaxScreenSide = 32767;
 
-// Stands for the saver that already runs on the display; it belongs to
-// another process and is only ever tested against null.
-const HINSTANCE kOtherInstance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(1));
-
-char g_why[256];
 bool g_errorSeen = false;
-
-const PlatformBackend g_x11Backend = {
-    "x11", X11Screen, X11Present, X11ShowWindow, X11HideWindow, X11WaitEvents, X11Now, X11CursorPos,
-    X11MoveCursor, X11ShowCursor,
-    // Dialogs: FLTK windows built from the templates.
-    RunFltkDialog, EndFltkDialog, FltkSendDlgItemMessage,
-    // The dialog of "/c" opens over whichever window is active on the display.
-    [] { return true; },
-};
 
 // A failed request (a shared segment the server cannot attach, a window
 // gone) is noted and the saver goes on; Xlib's default would exit(1).
@@ -46,40 +32,46 @@ int OnXError(Display*, XErrorEvent*) {
 }
 
 // The server went away: nothing can be shown or closed any more, so the
-// program ends here, as a saver that finished. Xlib must not get control back.
+// program ends here with the exit code of the mode that ran. Xlib must not
+// get control back.
 [[noreturn]] int OnIOError(Display*) {
-    static const char kLost[] = "zellvane: lost the connection to the X display; the saver stopped\n";
-    ssize_t ignored = write(STDERR_FILENO, kLost, sizeof kLost - 1);
+    static const char kSaverLost[] = "zellvane: lost the connection to the X display; the saver stopped\n";
+    static const char kDialogLost[] =
+        "zellvane: lost the connection to the X display; the configuration dialog closed\n";
+    bool saver = g_x11.saverMode;
+    const char* text = saver ? kSaverLost : kDialogLost;
+    size_t size = saver ? sizeof kSaverLost - 1 : sizeof kDialogLost - 1;
+    ssize_t ignored = write(STDERR_FILENO, text, size);
     (void)ignored;
-    _exit(0);
+    _exit(saver ? 0 : 1);
 }
 
-bool OpenDisplay(bool saverMode, const char** why) {
+const char* WhatCannotGoOn(bool saverMode) {
+    return saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown";
+}
+
+bool OpenDisplay(bool saverMode, std::string* why) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);
         if (!name || !*name) name = "(DISPLAY is not set)";
-        std::snprintf(g_why, sizeof g_why, "cannot open the X display %s; %s", name,
-                      saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown");
-        *why = g_why;
+        *why = std::string("cannot open the X display ") + name + "; " + WhatCannotGoOn(saverMode);
         return false;
     }
     int screen = DefaultScreen(display);
     g_x11 = {display, screen, RootWindow(display, screen), DefaultVisual(display, screen),
              DefaultDepth(display, screen), DisplayWidth(display, screen), DisplayHeight(display, screen), false,
-             0, RootWindow(display, screen)};
+             0, RootWindow(display, screen), saverMode};
     return true;
 }
 
 // A picture we cannot address or cannot read back as colours is refused
 // before anything appears.
-bool ScreenFits(const char** why) {
+bool ScreenFits(std::string* why) {
     if (g_x11.width > kMaxScreenSide || g_x11.height > kMaxScreenSide) {
-        std::snprintf(g_why, sizeof g_why,
-                      "the screen is %dx%d pixels, more than the %d a side that the saver's 16-bit "
-                      "coordinates reach; the saver cannot start",
-                      g_x11.width, g_x11.height, kMaxScreenSide);
-        *why = g_why;
+        *why = "the screen is " + std::to_string(g_x11.width) + "x" + std::to_string(g_x11.height) +
+               " pixels, more than the " + std::to_string(kMaxScreenSide) +
+               " a side that the saver's 16-bit coordinates reach; the saver cannot start";
         return false;
     }
     if (g_x11.visual->c_class != TrueColor) {
@@ -90,11 +82,92 @@ bool ScreenFits(const char** why) {
 }
 
 void CloseDisplay() {
+    ReleaseDialogDisplay();
     if (g_x11.display) XCloseDisplay(g_x11.display);
     g_x11 = {};
 }
 
+void Stop() {
+    if (!g_x11.display) return;
+    HideAllWindows();
+    FreeCursor();
+    FreeScreen();
+    ReleaseSaverSelection();
+    RemoveSignalHandlers();
+    CloseDisplay();
+}
+
+// Signals, the pixel format and the picture: what a saver run needs once it
+// knows where it draws.
+StartAnswer TakePicture(bool fromHost, std::string* why) {
+    // A core file would hold the picture of the user's desktop.
+    prctl(PR_SET_DUMPABLE, 0);
+    if (!InstallSignalHandlers()) {
+        *why = "cannot watch for signals; the saver cannot start";
+        Stop();
+        return START_FAILED;
+    }
+    SetPixelFormat(g_x11.visual);
+    g_x11.shm = XShmQueryExtension(g_x11.display);
+    if (!(fromHost ? TakeHostPicture(why) : CaptureScreen(why))) {
+        Stop();
+        return START_FAILED;
+    }
+    return START_READY;
+}
+
+// In a host's window every saver the host starts runs (one per monitor, a
+// preview beside the real one), so no display-wide claim is made there.
+StartAnswer StartInHostWindow(const StartRequest& request, std::string* why) {
+    if (!UseHostWindow(request, why) || !ScreenFits(why)) {
+        CloseDisplay();
+        return START_FAILED;
+    }
+    return TakePicture(true, why);
+}
+
+StartAnswer StartSaver(std::string* why) {
+    if (!ScreenFits(why)) {
+        CloseDisplay();
+        return START_FAILED;
+    }
+    bool other = false;
+    if (!ClaimSaverSelection(&other)) {
+        *why = "cannot claim the display for the saver; the saver cannot start";
+        CloseDisplay();
+        return START_FAILED;
+    }
+    if (other) return START_OTHER_SAVER;
+    return TakePicture(false, why);
+}
+
+// Wherever an X server is named; the default while no other backend is wanted.
+bool Wanted() { return true; }
+
+StartAnswer Start(const StartRequest& request, std::string* why) {
+    if (!OpenDisplay(request.saverMode, why)) return START_FAILED;
+    InstallBackend(&g_x11Backend);
+    // The dialogs share the connection; FLTK sets handlers of its own on
+    // it, so ours are set after.
+    if (!request.saverMode) UseDialogDisplay(g_x11.display);
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnIOError);
+    if (!request.saverMode) return START_READY;
+    if (request.inHostWindow) return StartInHostWindow(request, why);
+    return StartSaver(why);
+}
+
+// The dialog of "/c" opens over whichever window is active on the display.
+bool OtherActiveWindow() { return true; }
+
 }  // namespace
+
+const PlatformBackend g_x11Backend = {
+    "x11", Wanted, Start, Stop, X11Screen, X11Present, X11ShowWindow, X11HideWindow, X11WaitEvents, X11Now,
+    X11CursorPos, X11MoveCursor, X11ShowCursor,
+    // Dialogs: FLTK windows built from the templates.
+    RunFltkDialog, EndFltkDialog, FltkSendDlgItemMessage, OtherActiveWindow,
+};
 
 DWORD X11Now() {
     timespec t{};
@@ -113,79 +186,4 @@ bool UntrapErrors() {
     bool seen = g_errorSeen;
     g_errorSeen = false;
     return seen;
-}
-
-namespace {
-
-// In a host's window every saver the host starts runs (one per monitor, a
-// preview beside the real one), so no display-wide claim is made there.
-bool StartInHostWindow(const X11HostWindow& host, const char** why) {
-    if (!UseHostWindow(host, why) || !ScreenFits(why)) {
-        CloseDisplay();
-        return false;
-    }
-    prctl(PR_SET_DUMPABLE, 0);
-    if (!InstallSignalHandlers()) {
-        *why = "cannot watch for signals; the saver cannot start";
-        StopX11Backend();
-        return false;
-    }
-    SetPixelFormat(g_x11.visual);
-    g_x11.shm = XShmQueryExtension(g_x11.display);
-    if (!TakeHostPicture(why)) {
-        StopX11Backend();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool StartX11Backend(bool saverMode, HINSTANCE* previousInstance, const char** why, const X11HostWindow* host) {
-    *previousInstance = nullptr;
-    XSetErrorHandler(OnXError);
-    XSetIOErrorHandler(OnIOError);
-    if (!OpenDisplay(saverMode, why)) return false;
-    InstallBackend(&g_x11Backend);
-    if (!saverMode) return true;
-    if (host) return StartInHostWindow(*host, why);
-
-    if (!ScreenFits(why)) {
-        CloseDisplay();
-        return false;
-    }
-    // A core file would hold the picture of the user's desktop.
-    prctl(PR_SET_DUMPABLE, 0);
-    bool other = false;
-    if (!ClaimSaverSelection(&other)) {
-        *why = "cannot claim the display for the saver; the saver cannot start";
-        CloseDisplay();
-        return false;
-    }
-    if (other) {
-        *previousInstance = kOtherInstance;
-        return true;
-    }
-    if (!InstallSignalHandlers()) {
-        *why = "cannot watch for signals; the saver cannot start";
-        StopX11Backend();
-        return false;
-    }
-    SetPixelFormat(g_x11.visual);
-    g_x11.shm = XShmQueryExtension(g_x11.display);
-    if (!CaptureScreen(why)) {
-        StopX11Backend();
-        return false;
-    }
-    return true;
-}
-
-void StopX11Backend() {
-    if (!g_x11.display) return;
-    HideAllWindows();
-    FreeCursor();
-    FreeScreen();
-    ReleaseSaverSelection();
-    RemoveSignalHandlers();
-    CloseDisplay();
 }

@@ -3,6 +3,7 @@
 // its savers (a pixmap named by a property of the window) or, without one,
 // what the window shows now.
 #include <cstdio>
+#include <string>
 
 #include "platform/x11/x11_internal.h"
 
@@ -10,7 +11,11 @@
 
 namespace {
 
-char g_why[160];
+std::string WindowName(Window window) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(window));
+    return hex;
+}
 
 // The pixmap the host left on the window, when it has one that covers the
 // window in the window's depth.
@@ -43,21 +48,17 @@ Pixmap ScreenshotPixmap() {
 
 }  // namespace
 
-bool UseHostWindow(const X11HostWindow& host, const char** why) {
-    Window window = host.root ? g_x11.root : static_cast<Window>(host.id);
+bool UseHostWindow(const StartRequest& request, std::string* why) {
+    Window window = request.hostRoot ? g_x11.root : static_cast<Window>(request.hostWindow);
     XWindowAttributes a{};
     TrapErrors();
     Status got = window ? XGetWindowAttributes(g_x11.display, window, &a) : 0;
     if (UntrapErrors() || !got) {
-        std::snprintf(g_why, sizeof g_why, "there is no window 0x%lx on the display; the saver cannot start",
-                      static_cast<unsigned long>(window));
-        *why = g_why;
+        *why = "there is no window " + WindowName(window) + " on the display; the saver cannot start";
         return false;
     }
     if (a.c_class != InputOutput) {
-        std::snprintf(g_why, sizeof g_why, "window 0x%lx cannot be drawn in; the saver cannot start",
-                      static_cast<unsigned long>(window));
-        *why = g_why;
+        *why = "window " + WindowName(window) + " cannot be drawn in; the saver cannot start";
         return false;
     }
     g_x11.screen = XScreenNumberOfScreen(a.screen);
@@ -74,15 +75,14 @@ bool UseHostWindow(const X11HostWindow& host, const char** why) {
 // The host's picture first, then the window's own contents (which cannot be
 // read while the window is unmapped or partly off the screen); failing both
 // the saver starts on black rather than not at all.
-bool TakeHostPicture(const char** why) {
+bool TakeHostPicture(std::string* why) {
     if (Pixmap shot = ScreenshotPixmap()) {
         g_x11.source = shot;
         if (CaptureScreen(why)) return true;
     }
     g_x11.source = g_x11.host;
     if (CaptureScreen(why)) return true;
-    std::fprintf(stderr, "zellvane: cannot read the picture in window 0x%lx; starting from black\n",
-                 static_cast<unsigned long>(g_x11.host));
+    Notice("cannot read the picture in window " + WindowName(g_x11.host) + "; starting from black");
     g_x11.source = None;
     return CaptureScreen(why);
 }

@@ -1,5 +1,7 @@
 // What the files of the X11 backend share. Only platform/x11/ includes it.
 #pragma once
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/surface.h"
 #include "platform/types.h"
@@ -18,6 +20,7 @@ struct X11Display {
     bool shm;  // the server offers MIT-SHM and shares memory with us
     Window host;        // a host's window the saver draws in; 0: its own window
     Drawable source;    // where the picture at start is read; None: it starts black
+    bool saverMode;     // else the configuration dialog runs
 };
 
 extern X11Display g_x11;
@@ -35,13 +38,13 @@ void ReadImageRows(const XImage* image, int rows, COLORREF* out);
 void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
 
 // x11_screen.cpp: the picture of the screen as it was at start.
-bool CaptureScreen(const char** why);
+bool CaptureScreen(std::string* why);
 PixelSurface* X11Screen();
 void FreeScreen();
 
 // x11_host.cpp: drawing in a window a screen saver host gave us.
-bool UseHostWindow(const X11HostWindow& host, const char** why);
-bool TakeHostPicture(const char** why);
+bool UseHostWindow(const StartRequest& request, std::string* why);
+bool TakeHostPicture(std::string* why);
 
 // x11_present.cpp: the window shows the picture.
 void StartPresenting(Window window);

@@ -7,7 +7,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -27,7 +26,6 @@ PixelSurface g_screen{nullptr, 0, 0, nullptr};
 std::vector<uint32_t> g_changeIndexes;
 ChangeLog g_changes{nullptr, 0, 0, false};
 bool g_pixelsInSharedMemory = false;
-char g_why[160];
 
 size_t PixelCount() { return static_cast<size_t>(g_x11.width) * static_cast<size_t>(g_x11.height); }
 
@@ -118,13 +116,12 @@ bool ReadPicture() {
 
 }  // namespace
 
-bool CaptureScreen(const char** why) {
+bool CaptureScreen(std::string* why) {
     if (g_screen.pixels) return true;
     g_changeIndexes.assign(kChangeLogCapacity, 0);
     if (!ReadPicture()) {
-        std::snprintf(g_why, sizeof g_why, "cannot read the picture of the %dx%d screen; the saver cannot start",
-                      g_x11.width, g_x11.height);
-        *why = g_why;
+        *why = "cannot read the picture of the " + std::to_string(g_x11.width) + "x" + std::to_string(g_x11.height) +
+               " screen; the saver cannot start";
         return false;
     }
     g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
@@ -137,9 +134,9 @@ bool CaptureScreen(const char** why) {
 // Outside saver mode nothing was taken yet; the first caller gets it now.
 PixelSurface* X11Screen() {
     if (!g_screen.pixels && g_x11.display) {
-        const char* why = nullptr;
+        std::string ignored;
         SetPixelFormat(g_x11.visual);
-        CaptureScreen(&why);
+        CaptureScreen(&ignored);
     }
     return &g_screen;
 }

@@ -4,8 +4,6 @@
 // and no other window.
 #include <time.h>
 
-#include <cstdio>
-
 #include "platform/x11/x11_internal.h"
 
 #include <X11/Xutil.h>
@@ -47,10 +45,9 @@ void GrabInput(Window window) {
     if (!keyboard) {
         // The window still takes the focus, so keys reach it unless the holder keeps them.
         XSetInputFocus(g_x11.display, window, RevertToParent, CurrentTime);
-        std::fputs("zellvane: another program holds the keyboard; keys may not reach the saver\n", stderr);
+        Notice("another program holds the keyboard; keys may not reach the saver");
     }
-    if (!pointer)
-        std::fputs("zellvane: another program holds the pointer; the mouse may not reach the saver\n", stderr);
+    if (!pointer) Notice("another program holds the pointer; the mouse may not reach the saver");
 }
 
 // A host's window is drawn in as it is: the host keeps the input, the cursor

@@ -29,8 +29,12 @@ base=(--mode "Slide Screen" --seed 99 --ticks 400 --size 96x64)
 "$render" "${base[@]}" --out "$work/a.png" || fail "first render failed"
 "$render" "${base[@]}" --out "$work/b.png" || fail "second render failed"
 cmp -s "$work/a.png" "$work/b.png" || fail "identical arguments gave different files"
-"$render" --mode 8 --seed 99 --ticks 400 --size 96x64 --out "$work/c.png" || fail "mode by index failed"
-cmp -s "$work/a.png" "$work/c.png" || fail "mode 8 and \"Slide Screen\" differ"
+# Every way of writing a mode that zellvane itself takes names the same mode.
+for spelling in 8 "slide screen" "SLIDE SCREEN" slide-screen Slide_Screen; do
+  "$render" --mode "$spelling" --seed 99 --ticks 400 --size 96x64 --out "$work/c.png" ||
+    fail "mode \"$spelling\" was refused"
+  cmp -s "$work/a.png" "$work/c.png" || fail "mode \"$spelling\" and \"Slide Screen\" differ"
+done
 
 printf '\x89PNG\r\n\x1a\nnot really' >"$work/corrupt.png"
 head -c 300 "$work/a.png" >"$work/cut.png"
@@ -41,7 +45,8 @@ expect_refused "corrupt input" "${ok[@]}" --in "$work/corrupt.png" --out "$work/
 expect_refused "cut input" "${ok[@]}" --in "$work/cut.png" --out "$work/out.png"
 expect_refused "unknown mode" --mode "Nope" --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "mode 10" --mode 10 --seed 1 --ticks 5 --out "$work/out.png"
-expect_refused "mode in lower case" --mode "flip screen" --seed 1 --ticks 5 --out "$work/out.png"
+expect_refused "mode -1" --mode -1 --seed 1 --ticks 5 --out "$work/out.png"
+expect_refused "mode with two blanks" --mode "flip  screen" --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "ticks -1" --mode 0 --seed 1 --ticks -1 --out "$work/out.png"
 expect_refused "ticks abc" --mode 0 --seed 1 --ticks abc --out "$work/out.png"
 expect_refused "seed too big" --mode 0 --seed 4294967296 --ticks 5 --out "$work/out.png"
@@ -64,6 +69,12 @@ grep -q -- '--mode' "$work/help" || fail "--help does not describe --mode"
 modes=$("$render" --list-modes) || fail "--list-modes did not exit 0"
 [[ $(printf '%s\n' "$modes" | wc -l) -eq 10 ]] || fail "--list-modes printed $(printf '%s\n' "$modes" | wc -l) lines"
 printf '%s\n' "$modes" | grep -qx "Black Hole" || fail "--list-modes lacks Black Hole"
+saver_modes=$("$1/zellvane" --list-modes) || fail "zellvane --list-modes did not exit 0"
+[[ "$saver_modes" == "$modes" ]] || fail "the two programs list different modes: $saver_modes"
+# Both programs describe --mode alike: the same spellings are taken by both.
+for program in zellvane zellvane-render; do
+  "$1/$program" --help | grep -q 'index 0-9' || fail "$program --help does not name the index 0-9"
+done
 
 "$render" --mode random --seed 5 --ticks 30 --size 40x30 --out "$work/r.png" --gif "$work/r.gif" \
     --frames "$work/frames" --every 10 >"$work/stdout" 2>"$work/stderr" || fail "animated render failed"

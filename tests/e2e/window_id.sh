@@ -8,13 +8,11 @@ source "$(dirname "$0")/common.bash"
 SIZE=320x240
 WIDTH=320
 
-command -v pkg-config >/dev/null && pkg-config --exists x11 || { echo "skipped: no Xlib to build the host"; exit 77; }
-# shellcheck disable=SC2046
-c++ -std=c++17 -O1 -o "$WORK/host_window" "$(dirname "$0")/host_window.cpp" $(pkg-config --cflags --libs x11) ||
-  fail "the stand-in host did not build"
+HOST_PROGRAM=${E2E_HOST_WINDOW:?the build names the stand-in host in E2E_HOST_WINDOW}
+[[ -x $HOST_PROGRAM ]] || fail "the stand-in host $HOST_PROGRAM was not built"
 
 start_host() {  # GEOMETRY [screenshot]: sets HOST (pid) and HOST_WINDOW (id)
-  "$WORK/host_window" "$@" >"$WORK/host.out" &
+  "$HOST_PROGRAM" "$@" >"$WORK/host.out" &
   HOST=$!
   STARTED+=("$HOST")
   local i

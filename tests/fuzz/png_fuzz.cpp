@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless.h"
 #include "tools/render/png_io.h"
+#include "tools/render/render.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* file = std::fopen(g_path.c_str(), "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) Fail("cannot write the input");
     std::string error;
-    bool loaded = LoadPngPicture(g_path, &error);
+    bool loaded = LoadPngFile(g_path, &error);
     const PixelSurface* screen = HeadlessScreen();
     if (loaded) {
         if (!hasHeader || !fits || !screen->pixels) Fail("loaded a picture it should have refused");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/saver_proc.h"
+#include "host/saver_proc.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"

@@ -1,7 +1,5 @@
 #include "tools/render/arguments.h"
 
-#include <cstring>
-
 #include "settings/mode_table.h"
 
 bool ParseCount(const std::string& text, uint64_t max, uint64_t* value) {
@@ -30,20 +28,9 @@ bool ParseSize(const std::string& text, int32_t maxSide, int32_t* width, int32_t
 }
 
 bool ResolveMode(const std::string& text, int16_t* mode, bool* random) {
-    if (text == "random") {
-        *mode = 0;
-        *random = true;
-        return true;
-    }
-    uint64_t index = 0;
-    if (ParseCount(text, static_cast<uint64_t>(g_modeCount - 1), &index)) {
-        *mode = static_cast<int16_t>(index);
-        *random = false;
-        return true;
-    }
-    int16_t found = FindModeByName(text.c_str());
-    if (found < 0 || text.size() != std::strlen(ModeTable[found].name)) return false;
-    *mode = found;
-    *random = false;
+    int16_t read = 0;
+    if (!ReadModeName(text, &read)) return false;
+    *random = read == kRandomMode;
+    *mode = *random ? 0 : read;
     return true;
 }

@@ -11,6 +11,6 @@ bool ParseCount(const std::string& text, uint64_t max, uint64_t* value);
 // "WxH" (or "WXH"), each side 1 .. maxSide.
 bool ParseSize(const std::string& text, int32_t maxSide, int32_t* width, int32_t* height);
 
-// A mode's name exactly as the mode table spells it, its index, or "random".
-// Gives the table index (0 for "random") and whether the saver should pick.
+// A mode as a user may type it (see ReadModeName). Gives the table index (0
+// for "random") and whether the saver should pick.
 bool ResolveMode(const std::string& text, int16_t* mode, bool* random);

@@ -45,7 +45,7 @@ int Fail(const std::string& message) {
 }
 
 void DeclareOptions(CLI::App& app, CommandLine& c) {
-    app.add_option("--mode", c.mode, "a mode's name as --list-modes prints it, its index 0-9, or random")
+    app.add_option("--mode", c.mode, "a mode's name as --list-modes prints it (any case, - for blanks), its index 0-9, or random")
         ->type_name("NAME");
     app.add_option("--seed", c.seed, "0-4294967295: the clock at start, which seeds the random source")
         ->type_name("N");

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/headless/headless.h"
 #include "tools/render/output_file.h"
 
 namespace {
@@ -70,52 +69,45 @@ void RequestRgb8(png_structp png) {
     png_set_gray_to_rgb(png);
 }
 
-// Fills the headless screen from an open PNG; false with a message on failure.
-bool ReadPng(FILE* file, PngJump* state) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        std::snprintf(state->message, sizeof state->message, "out of memory");
-        return false;
+// The header: the picture's size, and libpng set to give 8-bit RGB rows.
+bool ReadHeader(PngReader* r, PngJump* state) {
+    if (setjmp(state->jump)) return false;
+    png_set_read_fn(r->png, r->file, ReadFromFile);
+    png_read_info(r->png, r->info);
+    r->width = png_get_image_width(r->png, r->info);
+    r->height = png_get_image_height(r->png, r->info);
+    if (r->width > kMaxPictureSide || r->height > kMaxPictureSide) {
+        char tooLarge[96];
+        std::snprintf(tooLarge, sizeof tooLarge, "picture is %ux%u, at most %dx%d fits the saver", r->width,
+                      r->height, kMaxPictureSide, kMaxPictureSide);
+        png_error(r->png, tooLarge);
     }
+    RequestRgb8(r->png);
+    r->passes = png_set_interlace_handling(r->png);
+    png_read_update_info(r->png, r->info);
+    if (png_get_rowbytes(r->png, r->info) != r->width * kBytesPerPixel) png_error(r->png, "unexpected pixel format");
+    return true;
+}
+
+// The rows, into a screen of the picture's size.
+bool ReadRows(PngReader* r, PixelSurface* screen, PngJump* state) {
     png_bytep volatile row = nullptr;
     if (setjmp(state->jump)) {
         std::free(row);
-        png_destroy_read_struct(&png, &info, nullptr);
-        StopHeadless();
         return false;
     }
-    png_set_read_fn(png, file, ReadFromFile);
-    png_read_info(png, info);
-    uint32_t width = png_get_image_width(png, info);
-    uint32_t height = png_get_image_height(png, info);
-    if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        char tooLarge[96];
-        std::snprintf(tooLarge, sizeof tooLarge, "picture is %ux%u, at most %dx%d fits the saver", width, height,
-                      kMaxPictureSide, kMaxPictureSide);
-        png_error(png, tooLarge);
-    }
-    RequestRgb8(png);
-    int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != width * kBytesPerPixel) png_error(png, "unexpected pixel format");
-    if (!StartHeadless(static_cast<int32_t>(width), static_cast<int32_t>(height)))
-        png_error(png, "not enough memory for the picture");
-    row = static_cast<png_bytep>(std::malloc(width * kBytesPerPixel));
-    if (!row) png_error(png, "not enough memory for the picture");
-    PixelSurface* screen = HeadlessScreen();
-    for (int pass = 0; pass < passes; ++pass) {
-        for (uint32_t y = 0; y < height; ++y) {
+    row = static_cast<png_bytep>(std::malloc(r->width * kBytesPerPixel));
+    if (!row) png_error(r->png, "not enough memory for the picture");
+    for (int pass = 0; pass < r->passes; ++pass) {
+        for (uint32_t y = 0; y < r->height; ++y) {
             // A later pass fills in pixels between those already read.
-            if (passes > 1) PackRow(ScreenRow(screen, y), width, row);
-            png_read_row(png, row, nullptr);
-            UnpackRow(row, width, ScreenRow(screen, y));
+            if (r->passes > 1) PackRow(ScreenRow(screen, y), r->width, row);
+            png_read_row(r->png, row, nullptr);
+            UnpackRow(row, r->width, ScreenRow(screen, y));
         }
     }
-    png_read_end(png, nullptr);
+    png_read_end(r->png, nullptr);
     std::free(row);
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -162,22 +154,51 @@ bool HasPngSignature(FILE* file) {
 
 }  // namespace
 
-bool LoadPngPicture(const std::string& path, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+bool OpenPngPicture(const std::string& path, PngReader* reader, std::string* error) {
+    *reader = {};
+    reader->path = path;
+    reader->file = std::fopen(path.c_str(), "rb");
+    if (!reader->file) {
         *error = "cannot read " + path + ": " + SystemError(errno);
         return false;
     }
-    bool ok = false;
-    if (!HasPngSignature(file)) {
+    if (!HasPngSignature(reader->file)) {
         *error = path + ": not a PNG picture";
-    } else {
-        PngJump state{};
-        ok = ReadPng(file, &state);
-        if (!ok) *error = path + ": " + state.message;
+        ClosePngPicture(reader);
+        return false;
     }
-    std::fclose(file);
-    return ok;
+    PngJump state{};
+    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+    reader->info = reader->png ? png_create_info_struct(reader->png) : nullptr;
+    if (!reader->info) {
+        *error = path + ": out of memory";
+        ClosePngPicture(reader);
+        return false;
+    }
+    if (ReadHeader(reader, &state)) return true;
+    *error = path + ": " + state.message;
+    ClosePngPicture(reader);
+    return false;
+}
+
+bool ReadPngPicture(PngReader* reader, PixelSurface* screen, std::string* error) {
+    if (screen->width != static_cast<int32_t>(reader->width) || screen->height != static_cast<int32_t>(reader->height)) {
+        *error = reader->path + ": the screen is not the picture's size";
+        return false;
+    }
+    PngJump state{};
+    png_set_error_fn(reader->png, &state, OnPngError, OnPngWarning);
+    if (ReadRows(reader, screen, &state)) return true;
+    *error = reader->path + ": " + state.message;
+    return false;
+}
+
+void ClosePngPicture(PngReader* reader) {
+    if (reader->png) png_destroy_read_struct(&reader->png, reader->info ? &reader->info : nullptr, nullptr);
+    if (reader->file) std::fclose(reader->file);
+    reader->png = nullptr;
+    reader->info = nullptr;
+    reader->file = nullptr;
 }
 
 bool WritePngPicture(FILE* file, const PixelSurface* surface, std::string* error) {

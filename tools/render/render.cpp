@@ -35,6 +35,12 @@ struct RenderRun {
     std::string error;
 };
 
+bool StartScreen(int32_t width, int32_t height, std::string* error) {
+    if (StartHeadless(width, height)) return true;
+    *error = "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
+    return false;
+}
+
 bool WritePngFile(const std::string& path, const PixelSurface* surface, std::string* error) {
     OutputFile out;
     if (!OpenOutputFile(path, &out, error)) return false;
@@ -83,15 +89,12 @@ void ObserveTick(uint32_t tick, void* context) {
 }
 
 bool LoadPicture(const RenderOptions& o, std::string* error) {
-    if (!o.inPath.empty()) return LoadPngPicture(o.inPath, error);
+    if (!o.inPath.empty()) return LoadPngFile(o.inPath, error);
     if (o.width < 1 || o.height < 1 || o.width > kMaxPictureSide || o.height > kMaxPictureSide) {
         *error = "picture size must be 1x1 to 32767x32767";
         return false;
     }
-    if (!StartHeadless(o.width, o.height)) {
-        *error = "not enough memory for a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " picture";
-        return false;
-    }
+    if (!StartScreen(o.width, o.height, error)) return false;
     DrawBuiltinPicture(HeadlessScreen());
     return true;
 }
@@ -156,6 +159,19 @@ int Render(RenderRun* run, int16_t* modeRun) {
 }
 
 }  // namespace
+
+bool LoadPngFile(const std::string& path, std::string* error) {
+    PngReader reader{};
+    if (!OpenPngPicture(path, &reader, error)) {
+        StopHeadless();
+        return false;
+    }
+    bool ok = StartScreen(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height), error) &&
+              ReadPngPicture(&reader, HeadlessScreen(), error);
+    ClosePngPicture(&reader);
+    if (!ok) StopHeadless();
+    return ok;
+}
 
 std::string FramePath(const std::string& folder, uint32_t frame) {
     char name[32];

@@ -32,5 +32,9 @@ enum RenderExit { RENDER_OK = 0, RENDER_FAILED = 1, RENDER_BAD_INPUT = 2 };
 // framesDir stay). *modeRun gets the mode that ran, or -1.
 int RunRender(const RenderOptions& options, std::string* error, int16_t* modeRun);
 
+// Starts the headless screen at the size of the PNG picture at path and
+// fills it; on failure *error says why and no screen is left.
+bool LoadPngFile(const std::string& path, std::string* error);
+
 // A frame of the frames folder: frame-000000.png, frame-000001.png, ...
 std::string FramePath(const std::string& folder, uint32_t frame);

@@ -1,4 +1,4 @@
-#include "engine/saver_proc.h"
+#include "host/saver_proc.h"
 
 #include "engine/geometry.h"
 #include "engine/random.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-UINT g_timerStarted = 0;
+UINT g_timerStarted;
 
 void MeasureScreen() {
     HWND desktop = GetDesktopWindow();

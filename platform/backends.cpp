@@ -1,0 +1,51 @@
+// The start-up table: every backend this build has, in the order the
+// environment is asked. A new backend is a folder of its own and a line here.
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#if ZELLVANE_HAVE_X11
+#include "platform/x11/x11.h"
+#endif
+
+namespace {
+
+const PlatformBackend* const kBackends[] = {
+#if ZELLVANE_HAVE_X11
+    &g_x11Backend,
+#endif
+    &g_headlessBackend,
+};
+
+const PlatformBackend* g_started = nullptr;
+
+const PlatformBackend* Pick(const std::string& name) {
+    for (const PlatformBackend* b : kBackends)
+        if (name.empty() ? b->Wanted() : name == b->name) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+bool KnownBackend(const std::string& name) { return !name.empty() && Pick(name) != nullptr; }
+
+StartAnswer StartPlatform(const StartRequest& request, std::string* why) {
+    StopPlatform();
+    const PlatformBackend* backend = Pick(request.backend);
+    if (!backend) {
+        *why = request.backend.empty() ? "this build has no display backend"
+                                       : "this build has no backend \"" + request.backend + "\"";
+        *why += request.saverMode ? "; the saver cannot start" : "; the configuration dialog cannot be shown";
+        return START_FAILED;
+    }
+    StartAnswer answer = backend->Start(request, why);
+    g_otherSaverRunning = answer == START_OTHER_SAVER;
+    if (answer != START_FAILED) g_started = backend;
+    return answer;
+}
+
+void StopPlatform() {
+    if (g_started) g_started->Stop();
+    g_started = nullptr;
+    g_otherSaverRunning = false;
+}

@@ -1,0 +1,30 @@
+// Starting the platform: which backend runs the program, picked from the
+// start-up table by name or by the environment, and what it is asked for.
+#pragma once
+#include <string>
+
+#include "platform/types.h"
+
+struct StartRequest {
+    bool saverMode = false;      // else configuration mode
+    bool inHostWindow = false;   // draw in a window another program gave us
+    bool hostRoot = false;       // that window is the root window
+    unsigned long hostWindow = 0;  // else this one
+    std::string backend;         // a backend's name; empty: the environment picks
+    int32_t width = 0, height = 0;  // a virtual screen's size
+};
+
+enum StartAnswer {
+    START_READY,        // the program may go on
+    START_OTHER_SAVER,  // ready, but a saver already runs on this display
+    START_FAILED,       // nothing was started; the reason is given
+};
+
+StartAnswer StartPlatform(const StartRequest& request, std::string* why);
+void StopPlatform();
+
+// Whether the start-up table has a backend of this name.
+bool KnownBackend(const std::string& name);
+
+// Where the backend's notices go; without a handler they are dropped.
+void SetNoticeHandler(void (*handler)(const std::string& text));
