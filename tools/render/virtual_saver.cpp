@@ -25,7 +25,6 @@ bool OnIdle() {
 
 int RunVirtualSaver(const VirtualSaverRun& run, int16_t* modeRun) {
     ResetProgramState();
-    ResetPlatformState();
     ClearMemoryProfiles();
     const ProfileStore* userStore = CurrentProfileStore();
     UseProfileStore(&g_memoryProfileStore);

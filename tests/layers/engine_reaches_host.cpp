@@ -1,0 +1,2 @@
+// engine/ sees nothing above it.
+#include "host/host_state.h"

@@ -1,0 +1,2 @@
+// The control: an include down a layer builds.
+#include "platform/surface.h"

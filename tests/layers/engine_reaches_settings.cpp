@@ -1,0 +1,2 @@
+// engine/ sees nothing above it.
+#include "settings/mode_table.h"

@@ -1,0 +1,2 @@
+// No layer above platform/ sees what the backends share.
+#include "platform/backend.h"

@@ -1,0 +1,2 @@
+// host/ sees nothing above it.
+#include "tools/render/render.h"

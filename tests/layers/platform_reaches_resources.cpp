@@ -1,0 +1,2 @@
+// platform/ sees nothing above it.
+#include "resources/module.h"

@@ -1,0 +1,2 @@
+// resources/ sees nothing above it.
+#include "engine/walker.h"

@@ -1,0 +1,2 @@
+// settings/ sees nothing above it.
+#include "host/host_state.h"
