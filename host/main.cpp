@@ -19,7 +19,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: zellvane [/s | /c]\n"
-    "       zellvane [--mode NAME|random] (/s | -root | -window-id ID)\n"
+    "       zellvane [--mode NAME|INDEX|random] (/s | -root | -window-id ID)\n"
+    "       zellvane --list-modes | --help | --version\n"
     "  /s, -s, s          run the screen saver on the current X display\n"
     "  /c, -c, c          open the configuration dialog over the active window\n"
     "  (anything else opens the configuration dialog on its own)\n"
