@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "platform/user.h"
 #include "settings/mode_table.h"
 
@@ -33,7 +34,7 @@ bool TakeValue(int argc, char** argv, int* i, const char* longName, const char* 
 }  // namespace
 
 int BadOption(const std::string& message) {
-    std::fprintf(stderr, "zellvane: %s (see zellvane --help)\n", message.c_str());
+    std::fprintf(stderr, "zellvane: %s (see zellvane --help)\n", Printable(message).c_str());
     return kExitBadOption;
 }
 

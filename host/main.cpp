@@ -10,6 +10,7 @@
 #include "host/linux_options.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/startup.h"
 #include "resources/module.h"
 #include "settings/mode_table.h"
@@ -93,6 +94,7 @@ bool AnswerQuestion(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepStandardStreamsOpen();
     if (AnswerQuestion(argc, argv)) return 0;
     LinuxOptions options;
     if (int bad = ParseArguments(argc, argv, &options)) return bad;

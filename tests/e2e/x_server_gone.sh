@@ -25,3 +25,22 @@ for mode in "Smear Right" "Random Discolor" "Black Hole"; do
     echo "ok: $mode, server SIG$signal: ended with 0 in $ELAPSED ms: $(cat "$WORK/saver.err")"
   done
 done
+
+# Under the configuration dialog: it ends as the dialog always does, with 1,
+# and says that the dialog closed.
+start_xvfb 640x480
+"$BIN/zellvane" /c 2>"$WORK/dialog.err" &
+DIALOG=$!
+STARTED+=("$DIALOG")
+for ((i = 0; i < 200; i++)); do
+  xdotool search --onlyvisible --name '^Zellvane$' >/dev/null 2>&1 && break
+  has_exited "$DIALOG" && fail "the dialog ended at start: $(cat "$WORK/dialog.err")"
+  sleep 0.05
+done
+start=$(now_ms)
+kill -s KILL "$XVFB"
+wait_exit "$DIALOG" "$start" 5000 2>/dev/null || fail "dialog, server SIGKILL: the program hung"
+[[ $EXIT_CODE == 1 ]] || fail "dialog, server SIGKILL: exit code $EXIT_CODE"
+grep -q 'configuration dialog' "$WORK/dialog.err" || fail "dialog, server SIGKILL: stderr: $(cat "$WORK/dialog.err")"
+wait "$XVFB" 2>/dev/null
+echo "ok: dialog, server SIGKILL: ended with 1: $(cat "$WORK/dialog.err")"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/process.h"
 #include "settings/mode_table.h"
 #include "tools/render/arguments.h"
 #include "tools/render/output_file.h"
@@ -37,10 +38,7 @@ struct CommandLine {
 };
 
 int Fail(const std::string& message) {
-    std::string line = "zellvane-render: " + message;
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "zellvane-render: %s\n", Printable(message).c_str());
     return RENDER_BAD_INPUT;
 }
 
@@ -115,6 +113,7 @@ bool CheckValues(CommandLine& c, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepStandardStreamsOpen();
     CLI::App app{kDescription, "zellvane-render"};
     CommandLine c;
     DeclareOptions(app, c);
