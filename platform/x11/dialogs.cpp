@@ -4,13 +4,16 @@
 #include "platform/x11/dialogs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include "platform/profile.h"
 #include "platform/window_record.h"
 #include "platform/x11/dialog_builder.h"
 
@@ -118,7 +121,30 @@ void ShowDialog(FltkDialog* d, Window above, bool focusFirstTabStop) {
 
 }  // namespace
 
-void UseDialogDisplay(Display* display) { fl_open_display(display); }
+namespace {
+
+// FLTK reads its options from a preferences file under $HOME/.fltk and
+// writes that file back; it is kept in the saver's own configuration
+// folder instead, beside the profile, where the user keeps settings.
+void ReadToolkitOptions() {
+    std::string folder = ProfileFolder();
+    const char* home = std::getenv("HOME");
+    std::string savedHome = home ? home : "";
+    if (!folder.empty()) setenv("HOME", folder.c_str(), 1);
+    Fl::option(Fl::OPTION_VISIBLE_FOCUS);
+    if (folder.empty()) return;
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+}  // namespace
+
+void UseDialogDisplay(Display* display) {
+    fl_open_display(display);
+    ReadToolkitOptions();
+}
 
 void ReleaseDialogDisplay() {
     if (!fl_display) return;

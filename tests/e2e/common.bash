@@ -10,6 +10,8 @@ done
 WORK=$(mktemp -d)
 STARTED=()
 export XDG_CONFIG_HOME=$WORK/config
+export HOME=$WORK/home
+mkdir -p "$HOME"
 
 cleanup() {
   local pid

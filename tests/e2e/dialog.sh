@@ -119,3 +119,7 @@ xdotool mousemove $(at 90 40) key Escape
 finish "Escape"
 cmp -s "$PROFILE" "$WORK/before.ini" || fail "Escape changed the profile: $(cat "$PROFILE")"
 echo "ok: Escape stored nothing"
+
+# The toolkit's own preferences stay beside the profile, not in $HOME.
+[[ ! -e $HOME/.fltk ]] || fail "the dialog wrote into $HOME/.fltk"
+echo "ok: nothing was written into \$HOME"
