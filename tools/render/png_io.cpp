@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/headless/headless.h"
 #include "tools/render/output_file.h"
@@ -71,7 +72,7 @@ void RequestRgb8(png_structp png) {
 }
 
 // Fills the headless screen from an open PNG; false with a message on failure.
-bool ReadPng(FILE* file, PngJump* state) {
+bool ReadPng(FILE* file, uint64_t budget, PngJump* state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -96,6 +97,14 @@ bool ReadPng(FILE* file, PngJump* state) {
                       kMaxPictureSide, kMaxPictureSide);
         png_error(png, tooLarge);
     }
+    bool fits = true;
+    {
+        // Gone before the jump, which would skip its destructor.
+        std::string overBudget;
+        fits = ScreenFitsBudget(width, height, budget, &overBudget);
+        if (!fits) std::snprintf(state->message, sizeof state->message, "%s", overBudget.c_str());
+    }
+    if (!fits) std::longjmp(state->jump, 1);
     RequestRgb8(png);
     int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -162,7 +171,16 @@ bool HasPngSignature(FILE* file) {
 
 }  // namespace
 
-bool LoadPngPicture(const std::string& path, std::string* error) {
+bool ScreenFitsBudget(uint32_t width, uint32_t height, uint64_t budget, std::string* error) {
+    uint64_t bytes = uint64_t{width} * height * sizeof(COLORREF);
+    if (bytes <= budget) return true;
+    auto mib = [](uint64_t n) { return std::to_string((n + kBytesPerMiB - 1) / kBytesPerMiB); };
+    *error = "a " + std::to_string(width) + "x" + std::to_string(height) + " picture needs " + mib(bytes) +
+             " MiB of memory, more than the " + mib(budget) + " MiB allowed (--max-memory allows more)";
+    return false;
+}
+
+bool LoadPngPicture(const std::string& path, std::string* error, uint64_t budget) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         *error = "cannot read " + path + ": " + SystemError(errno);
@@ -173,7 +191,7 @@ bool LoadPngPicture(const std::string& path, std::string* error) {
         *error = path + ": not a PNG picture";
     } else {
         PngJump state{};
-        ok = ReadPng(file, &state);
+        ok = ReadPng(file, budget, &state);
         if (!ok) *error = path + ": " + state.message;
     }
     std::fclose(file);

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "platform/headless/headless.h"
+#include "platform/link_target.h"
 #include "settings/mode_table.h"
+#include "tools/render/arguments.h"
 #include "tools/render/builtin_picture.h"
 #include "tools/render/gif_preview.h"
 #include "tools/render/output_file.h"
@@ -83,11 +85,14 @@ void ObserveTick(uint32_t tick, void* context) {
 }
 
 bool LoadPicture(const RenderOptions& o, std::string* error) {
-    if (!o.inPath.empty()) return LoadPngPicture(o.inPath, error);
+    if (!o.inPath.empty()) return LoadPngPicture(o.inPath, error, o.maxScreenBytes);
     if (o.width < 1 || o.height < 1 || o.width > kMaxPictureSide || o.height > kMaxPictureSide) {
         *error = "picture size must be 1x1 to 32767x32767";
         return false;
     }
+    auto width = static_cast<uint32_t>(o.width);
+    auto height = static_cast<uint32_t>(o.height);
+    if (!ScreenFitsBudget(width, height, o.maxScreenBytes, error)) return false;
     if (!StartHeadless(o.width, o.height)) {
         *error = "not enough memory for a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " picture";
         return false;
@@ -96,12 +101,32 @@ bool LoadPicture(const RenderOptions& o, std::string* error) {
     return true;
 }
 
+// Whether path is one of the frames the run writes into folder, which it
+// would overwrite or be overwritten by.
+bool IsFrameOfRun(const std::string& path, const RenderOptions& o) {
+    if (path.empty() || o.framesDir.empty()) return false;
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    uint64_t frame = 0;
+    bool named = name.starts_with("frame-") && name.ends_with(".png") &&
+                 ParseCount(name.substr(6, name.size() - 10), UINT32_MAX, &frame) &&
+                 name == FramePath("", static_cast<uint32_t>(frame));
+    uint64_t frames = o.ticks / o.every + 1 + (o.ticks % o.every != 0);
+    return named && frame < frames && NameSameFile(FolderOf(path), o.framesDir);
+}
+
 bool CheckOptions(const RenderOptions& o, std::string* error) {
+    bool gif = !o.gifPath.empty();
+    bool frames = !o.framesDir.empty();
     if (o.mode < 0 || o.mode >= g_modeCount) *error = "unknown mode";
     else if (o.ticks > kMaxTicks) *error = "--ticks must be at most " + std::to_string(kMaxTicks);
     else if (o.every < 1 || o.every > kMaxTicks) *error = "--every must be 1 to " + std::to_string(kMaxTicks);
     else if (o.outPath.empty()) *error = "--out is required";
-    else if (!o.gifPath.empty() && o.gifPath == o.outPath) *error = "--gif and --out name the same file";
+    else if (gif && NameSameFile(o.gifPath, o.outPath)) *error = "--gif and --out name the same file";
+    else if (frames && NameSameFile(o.framesDir, o.outPath)) *error = "--frames and --out name the same file";
+    else if (frames && gif && NameSameFile(o.framesDir, o.gifPath)) *error = "--frames and --gif name the same file";
+    else if (IsFrameOfRun(o.outPath, o)) *error = "--out names one of the frames of --frames";
+    else if (IsFrameOfRun(o.gifPath, o)) *error = "--gif names one of the frames of --frames";
     else return true;
     return false;
 }

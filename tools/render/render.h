@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/render/png_io.h"
+
 constexpr uint32_t kMaxTicks = 100000000;
 constexpr uint32_t kDefaultEvery = 10;
 constexpr int32_t kDefaultWidth = 640;
@@ -23,6 +25,7 @@ struct RenderOptions {
     std::string framesDir;  // empty: no frames
     uint32_t every = kDefaultEvery;  // ticks between frames
     bool progress = false;  // report progress on stderr
+    uint64_t maxScreenBytes = kDefaultScreenBudget;  // a larger picture is refused before it is made
 };
 
 enum RenderExit { RENDER_OK = 0, RENDER_FAILED = 1, RENDER_BAD_INPUT = 2 };
