@@ -78,6 +78,17 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
     app.footer(kNotes);
 }
 
+bool ReadMaxMemory(const std::string& text, uint64_t* bytes, std::string* error) {
+    uint64_t mib = 0;
+    if (!ParseCount(text, kMaxMemoryMiB, &mib) || mib == 0) {
+        *error = "--max-memory must be a whole number of MiB from 1 to " + std::to_string(kMaxMemoryMiB) + ", not \"" +
+                 text + "\"";
+        return false;
+    }
+    *bytes = mib * kBytesPerMiB;
+    return true;
+}
+
 // Checks and converts what CLI11 collected; false after reporting the fault.
 bool CheckValues(CommandLine& c, std::string* error) {
     RenderOptions& o = c.options;
@@ -109,14 +120,7 @@ bool CheckValues(CommandLine& c, std::string* error) {
         *error = "--size must be WxH with each side from 1 to 32767, not \"" + c.size + "\"";
         return false;
     }
-    if (!c.maxMemory.empty()) {
-        if (!ParseCount(c.maxMemory, kMaxMemoryMiB, &value) || value == 0) {
-            *error = "--max-memory must be a whole number of MiB from 1 to " + std::to_string(kMaxMemoryMiB) +
-                     ", not \"" + c.maxMemory + "\"";
-            return false;
-        }
-        o.maxScreenBytes = value * kBytesPerMiB;
-    }
+    if (!c.maxMemory.empty() && !ReadMaxMemory(c.maxMemory, &o.maxScreenBytes, error)) return false;
     if (!c.every.empty()) {
         if (o.gifPath.empty() && o.framesDir.empty()) {
             *error = "--every needs --gif or --frames";
