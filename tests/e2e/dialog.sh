@@ -46,6 +46,7 @@ shoot() {  # WINDOW_ID FILE: the window with a margin of desktop around it
 }
 
 open_dialog() {
+  rm -f "$WORK/dialog.err"
   "$BIN/zellvane" /c 2>"$WORK/dialog.err" &
   DIALOG_PID=$!
   STARTED+=("$DIALOG_PID")

@@ -13,14 +13,17 @@ command -v pkg-config >/dev/null && pkg-config --exists x11 || { echo "skipped: 
 c++ -std=c++17 -O1 -o "$WORK/host_window" "$(dirname "$0")/host_window.cpp" $(pkg-config --cflags --libs x11) ||
   fail "the stand-in host did not build"
 
+# The shell opens host.out in the child, after the fork: the last host's file
+# is removed first, so that what is read here can only be this host's window
+# id, and only a whole line counts.
 start_host() {  # GEOMETRY [screenshot]: sets HOST (pid) and HOST_WINDOW (id)
+  rm -f "$WORK/host.out"
   "$WORK/host_window" "$@" >"$WORK/host.out" &
   HOST=$!
   STARTED+=("$HOST")
   local i
   for ((i = 0; i < 200; i++)); do
-    HOST_WINDOW=$(head -1 "$WORK/host.out")
-    [[ -n $HOST_WINDOW ]] && return 0
+    read -r HOST_WINDOW 2>/dev/null <"$WORK/host.out" && [[ -n $HOST_WINDOW ]] && return 0
     has_exited "$HOST" && fail "the stand-in host ended"
     sleep 0.05
   done
@@ -43,6 +46,7 @@ count_in_rect() {  # A B X Y W H
 
 start_in_window() {  # LABEL ARGS...: the saver, started with ARGS
   local label=$1; shift
+  rm -f "$WORK/saver.err"
   "$BIN/zellvane" "$@" 2>"$WORK/saver.err" &
   SAVER=$!
   STARTED+=("$SAVER")
