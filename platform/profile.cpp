@@ -153,7 +153,7 @@ bool FileSave(LPCSTR fileName, const std::string& text, std::string* error) {
     if (!IsBareName(fileName))
         return Fail(error, std::string("\"") + (fileName ? fileName : "") + "\" is not a file name of its own");
     std::string folder = ProfileFolder();
-    if (folder.empty()) return Fail(error, "there is no configuration folder: HOME is not set");
+    if (folder.empty()) return Fail(error, "no configuration folder: neither XDG_CONFIG_HOME nor HOME names one");
     if (int reason = MakeFolder(folder))
         return Fail(error, "cannot create the folder " + folder + ": " + std::strerror(reason));
     std::string target;

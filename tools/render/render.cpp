@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/headless/headless.h"
 #include "platform/link_target.h"
@@ -101,15 +102,16 @@ bool LoadPicture(const RenderOptions& o, std::string* error) {
     return true;
 }
 
-// Whether path is one of the frames the run writes into folder, which it
-// would overwrite or be overwritten by.
+// Whether path is one of the frames the run writes into --frames: the one
+// written later would take the other's place.
 bool IsFrameOfRun(const std::string& path, const RenderOptions& o) {
+    constexpr std::string_view kPrefix = "frame-", kSuffix = ".png";
     if (path.empty() || o.framesDir.empty()) return false;
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = path.substr(path.rfind('/') + 1);
     uint64_t frame = 0;
-    bool named = name.starts_with("frame-") && name.ends_with(".png") &&
-                 ParseCount(name.substr(6, name.size() - 10), UINT32_MAX, &frame) &&
+    bool named = name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
+                 ParseCount(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()), UINT32_MAX,
+                            &frame) &&
                  name == FramePath("", static_cast<uint32_t>(frame));
     uint64_t frames = o.ticks / o.every + 1 + (o.ticks % o.every != 0);
     return named && frame < frames && NameSameFile(FolderOf(path), o.framesDir);
