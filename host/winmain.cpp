@@ -1,11 +1,23 @@
 // The program entry: the command line picks saver mode or the configuration
 // dialog; the exit code is 0 after a saver run, 1 after the dialog.
+#include <cstdio>
+#include <string>
+
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
 #include "resources/module.h"
 
 namespace {
+
+// The run goes on as if the settings were stored; only the user is told.
+void ReportUnstoredSettings() {
+    std::string why = TakeProfileWriteError();
+    if (why.empty()) return;
+    for (char& c : why)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::fprintf(stderr, "zellvane: the settings were not stored: %s\n", why.c_str());
+}
 
 using PenRegistration = void (*)(WORD, BOOL);
 
@@ -20,7 +32,9 @@ PenRegistration FindPenRegistration() {
 }
 
 int RunSaver(HINSTANCE instance, HINSTANCE previousInstance) {
-    if (!CreateSaverWindow(instance, previousInstance)) return 0;
+    bool created = CreateSaverWindow(instance, previousInstance);
+    ReportUnstoredSettings();
+    if (!created) return 0;
     MSG msg{};
     BOOL got;
     while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
@@ -43,6 +57,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
         exitCode = RunSaver(instance, previousInstance);
     else
         exitCode = RunConfigureDialog(instance, IsAnyOf(commandLine, "/c", "-c", "c"));
+    ReportUnstoredSettings();
 
     if (pen) pen(1, FALSE);
     return exitCode;

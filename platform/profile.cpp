@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
+#include "platform/link_target.h"
 #include "platform/profile_text.h"
 
 namespace {
@@ -26,9 +29,11 @@ struct CaseLess {
 
 std::map<std::string, std::string, CaseLess> g_memoryProfiles;
 const ProfileStore* g_profileStore = &g_fileProfileStore;
+std::string g_profileWriteError;
 
 constexpr mode_t NEW_FOLDER_MODE = 0700;
 constexpr mode_t NEW_FILE_MODE = 0600;
+constexpr size_t kTempNameKept = 200;  // so that the copy's name stays within the folder's limit
 
 // Only a bare file name, so a name can never reach outside the folder.
 bool IsBareName(LPCSTR name) {
@@ -43,44 +48,41 @@ std::string ProfilePath(LPCSTR fileName) {
     return folder + "/" + fileName;
 }
 
+bool Fail(std::string* error, const std::string& message) {
+    *error = message;
+    return false;
+}
+
+std::string CannotWrite(const std::string& path, int reason) {
+    return "cannot write " + path + ": " + std::strerror(reason);
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info{};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Creates the folder and any missing parents.
-bool MakeFolder(const std::string& folder) {
+// Creates the folder and any missing parents; 0, or why not.
+int MakeFolder(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
-        if (!IsFolder(part) && mkdir(part.c_str(), NEW_FOLDER_MODE) != 0 && errno != EEXIST) return false;
+        if (!IsFolder(part) && mkdir(part.c_str(), NEW_FOLDER_MODE) != 0 && errno != EEXIST) return errno;
         if (slash == std::string::npos) break;
     }
-    return IsFolder(folder);
+    return IsFolder(folder) ? 0 : ENOTDIR;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+// 0, or why the text was not written in full.
+int WriteAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
         done += static_cast<size_t>(n);
     }
-    return true;
-}
-
-// The new copy keeps the old file's permissions.
-mode_t ModeFor(const std::string& path) {
-    struct stat info{};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-    return NEW_FILE_MODE;
-}
-
-// A file that exists but cannot be read is not replaced by a fresh profile
-// that lost everything in it.
-bool SafeToReplace(const std::string& path) {
-    if (access(path.c_str(), F_OK) != 0) return errno == ENOENT;
-    return access(path.c_str(), R_OK) == 0;
+    return 0;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -88,6 +90,33 @@ void SyncFolder(const std::string& folder) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// Past a file size limit (ulimit -f) a write then fails with EFBIG, which
+// keeps the old profile, instead of the signal killing the program in the
+// middle. A handler the program set up itself is left alone.
+void IgnoreFileSizeSignal() {
+    struct sigaction current{};
+    if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+// Whether the file a save lands on may be replaced, and the mode its new copy
+// keeps. A pipe or a device is never replaced by a plain file, and a file
+// that cannot be read is not replaced by a fresh profile that lost it all.
+bool CheckTarget(const std::string& target, mode_t* mode, std::string* error) {
+    struct stat info{};
+    *mode = NEW_FILE_MODE;
+    if (stat(target.c_str(), &info) != 0)
+        return errno == ENOENT || Fail(error, CannotWrite(target, errno));
+    if (S_ISDIR(info.st_mode)) return Fail(error, CannotWrite(target, EISDIR));
+    if (!S_ISREG(info.st_mode)) return Fail(error, target + " is not a regular file, so it is not replaced");
+    if (access(target.c_str(), R_OK) != 0) return Fail(error, target + " cannot be read, so it is not replaced");
+    *mode = info.st_mode & 07777;
+    return true;
 }
 
 bool FileLoad(LPCSTR fileName, std::string* text) {
@@ -118,22 +147,34 @@ bool FileLoad(LPCSTR fileName, std::string* text) {
     return true;
 }
 
-bool FileSave(LPCSTR fileName, const std::string& text) {
-    std::string path = ProfilePath(fileName);
-    if (path.empty()) return false;
-    std::string folder = path.substr(0, path.rfind('/'));
-    if (!MakeFolder(folder) || !SafeToReplace(path)) return false;
-    std::string temp = folder + "/." + fileName + ".XXXXXX";
+// A profile that is a symbolic link (kept with other dotfiles, say) stays
+// one: the new copy goes beside the file it names and replaces that file.
+bool FileSave(LPCSTR fileName, const std::string& text, std::string* error) {
+    if (!IsBareName(fileName))
+        return Fail(error, std::string("\"") + (fileName ? fileName : "") + "\" is not a file name of its own");
+    std::string folder = ProfileFolder();
+    if (folder.empty()) return Fail(error, "no configuration folder: neither XDG_CONFIG_HOME nor HOME names one");
+    if (int reason = MakeFolder(folder))
+        return Fail(error, "cannot create the folder " + folder + ": " + std::strerror(reason));
+    std::string target;
+    mode_t mode = NEW_FILE_MODE;
+    if (!FollowLinks(folder + "/" + fileName, &target, error) || !CheckTarget(target, &mode, error)) return false;
+    std::string targetFolder = FolderOf(target);
+    std::string temp =
+        targetFolder + "/." + target.substr(target.rfind('/') + 1).substr(0, kTempNameKept) + ".XXXXXX";
+    IgnoreFileSizeSignal();
     int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (fd < 0) return Fail(error, CannotWrite(target, errno));
+    int failure = fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!failure) failure = WriteAll(fd, text);
+    if (!failure && fsync(fd) != 0) failure = errno;
+    if (close(fd) != 0 && !failure) failure = errno;
+    if (!failure && rename(temp.c_str(), target.c_str()) != 0) failure = errno;
+    if (failure) {
         unlink(temp.c_str());
-        return false;
+        return Fail(error, CannotWrite(target, failure));
     }
-    SyncFolder(folder);
+    SyncFolder(targetFolder);
     return true;
 }
 
@@ -145,8 +186,8 @@ bool MemoryLoad(LPCSTR fileName, std::string* text) {
     return true;
 }
 
-bool MemorySave(LPCSTR fileName, const std::string& text) {
-    if (!fileName) return false;
+bool MemorySave(LPCSTR fileName, const std::string& text, std::string* error) {
+    if (!fileName) return Fail(error, "no profile name");
     g_memoryProfiles[fileName] = text;
     return true;
 }
@@ -192,11 +233,19 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 
 // A null value deletes the key, a null key the whole section.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!fileName || !ProfileWriteAllowed(section, key, value)) return FALSE;
+    if (!fileName || !ProfileWriteAllowed(section, key, value)) {
+        g_profileWriteError = "the names or the value cannot be written as one line of the profile";
+        return FALSE;
+    }
     std::string text;
     bool existed = g_profileStore->Load(fileName, &text);
     std::string changed = ProfileWrite(text, section, key, value);
     if (existed && changed == text) return TRUE;
     if (!existed && changed.empty()) return TRUE;
-    return g_profileStore->Save(fileName, changed) ? TRUE : FALSE;
+    std::string error;
+    if (g_profileStore->Save(fileName, changed, &error)) return TRUE;
+    g_profileWriteError = error.empty() ? "the profile could not be stored" : error;
+    return FALSE;
 }
+
+std::string TakeProfileWriteError() { return std::exchange(g_profileWriteError, {}); }

@@ -8,11 +8,17 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
                             LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
+// Why the last write that returned FALSE failed, in one line, or "" when none
+// failed since the last call; the call clears it. The caller decides whether
+// and where to say so.
+std::string TakeProfileWriteError();
+
 // Where the profile text comes from and goes to: files in the user's
 // configuration folder, or memory (the renderer and the tests).
 struct ProfileStore {
     bool (*Load)(LPCSTR fileName, std::string* text);  // false: no such profile
-    bool (*Save)(LPCSTR fileName, const std::string& text);
+    // false: not stored, and *error (never null) says why
+    bool (*Save)(LPCSTR fileName, const std::string& text, std::string* error);
 };
 extern const ProfileStore g_fileProfileStore;
 extern const ProfileStore g_memoryProfileStore;

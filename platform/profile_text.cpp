@@ -1,6 +1,8 @@
 // Reading and changing one key of a profile held as text. A write touches only
 // the bytes of its own line, so a hand-edited file keeps its layout, comments
-// and line breaks. Any bytes are accepted; each line is looked at once.
+// and line breaks. Any bytes are accepted; each line is looked at once. Lines
+// end with LF, CRLF or a lone CR (as older editors leave them), and a UTF-8
+// byte-order mark at the start is no part of the first line.
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,11 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the first line starts.
+size_t TextStart(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
 void Classify(std::string_view text, ProfileLine* line) {
     std::string_view content = text.substr(line->begin, line->end - line->begin);
     std::string_view body = Trim(content);
@@ -78,18 +85,19 @@ void Classify(std::string_view text, ProfileLine* line) {
 
 ProfileLine LineAt(std::string_view text, size_t begin) {
     ProfileLine line{};
-    size_t newline = text.find('\n', begin);
+    size_t lineBreak = text.find_first_of("\r\n", begin);
     line.begin = begin;
-    line.end = newline == std::string_view::npos ? text.size() : newline;
-    line.next = newline == std::string_view::npos ? text.size() : newline + 1;
-    if (line.end > begin && text[line.end - 1] == '\r') --line.end;
+    line.end = lineBreak == std::string_view::npos ? text.size() : lineBreak;
+    line.next = line.end;
+    if (line.next < text.size() && text[line.next++] == '\r' && line.next < text.size() && text[line.next] == '\n')
+        ++line.next;
     Classify(text, &line);
     return line;
 }
 
 SectionPlace FindKey(std::string_view text, std::string_view section, std::string_view key) {
     SectionPlace place;
-    for (size_t pos = 0; pos < text.size();) {
+    for (size_t pos = TextStart(text); pos < text.size();) {
         ProfileLine line = LineAt(text, pos);
         pos = line.next;
         if (!place.sectionFound) {
@@ -110,40 +118,42 @@ SectionPlace FindKey(std::string_view text, std::string_view section, std::strin
     return place;
 }
 
-// New lines follow the file's own line break.
+// New lines follow the file's own line break: its first one.
 std::string_view LineBreakOf(std::string_view text) {
-    size_t newline = text.find('\n');
-    if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') return "\r\n";
-    return "\n";
+    size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos || text[at] == '\n') return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
-// Ends the text's last line, if it is not ended yet; a lone '\r' left at the
-// end of a CRLF file only lacks its '\n'.
+// Ends the text's last line, if it is not ended yet. A lone '\r' at the end
+// ends it in a file of lone CRs; elsewhere it is taken as a break that only
+// lacks its '\n', as it reads the same either way.
 void EndLastLine(std::string* text, std::string_view lineBreak) {
-    if (text->empty() || text->back() == '\n') return;
-    if (text->back() == '\r' && lineBreak == "\r\n")
-        *text += '\n';
-    else
+    if (text->size() == TextStart(*text) || text->back() == '\n') return;
+    if (text->back() != '\r')
         *text += lineBreak;
+    else if (lineBreak != "\r")
+        *text += '\n';
 }
 
 // For text that ends with a line break: is the line before it blank?
 bool EndsWithBlankLine(std::string_view text) {
-    text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    size_t newline = text.rfind('\n');
-    std::string_view last = newline == std::string_view::npos ? text : text.substr(newline + 1);
+    text.remove_prefix(TextStart(text));
+    bool crlf = text.ends_with("\r\n");
+    text.remove_suffix(crlf ? 2 : 1);
+    size_t lineBreak = text.find_last_of("\r\n");
+    std::string_view last = lineBreak == std::string_view::npos ? text : text.substr(lineBreak + 1);
     return Trim(last).empty();
 }
 
 // Removes the key's lines from the first section of that name, or, without a
 // key, every section of that name with all its lines.
 std::string DropLines(std::string_view text, std::string_view section, const std::string_view* key) {
-    std::string result;
+    std::string result(text.substr(0, TextStart(text)));
     result.reserve(text.size());
     bool inSection = false;
     bool firstSectionDone = false;
-    for (size_t pos = 0; pos < text.size();) {
+    for (size_t pos = result.size(); pos < text.size();) {
         ProfileLine line = LineAt(text, pos);
         pos = line.next;
         if (line.kind == LINE_SECTION) {
@@ -169,7 +179,10 @@ std::string SetValue(const std::string& text, std::string_view section, std::str
         return result;
     }
     if (place.sectionFound) {
+        // Inside the text the new line ends as the one before it does: in a
+        // file of mixed breaks, a lone CR put before an LF would join it.
         size_t at = place.last.next;
+        if (at < text.size()) lineBreak = std::string_view(text).substr(place.last.end, at - place.last.end);
         result.append(text, 0, at);
         EndLastLine(&result, lineBreak);
         ((result += key) += '=') += value;
@@ -179,7 +192,7 @@ std::string SetValue(const std::string& text, std::string_view section, std::str
     }
     result = text;
     EndLastLine(&result, lineBreak);
-    if (!result.empty() && !EndsWithBlankLine(result)) result += lineBreak;
+    if (result.size() > TextStart(result) && !EndsWithBlankLine(result)) result += lineBreak;
     ((result += '[') += section) += ']';
     result += lineBreak;
     ((result += key) += '=') += value;

@@ -1,21 +1,27 @@
 // The profile file under faults: a writer killed at any moment, a write that
-// runs out of room, a full filesystem and a read-only one. Each leaves the old
-// file or the new one, whole, and a failed write says so.
+// runs out of room, a full filesystem and a read-only one, a profile that is
+// a link, a pipe or a device. Each leaves the old file or the new one, whole,
+// and a failed write says so, and why.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -166,6 +172,169 @@ TEST_F(ProfileFaultTest, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
     EXPECT_EQ(RemoveLeftovers(), 0);
 }
 
+// As above, but the program did nothing about SIGXFSZ: the write must fail
+// with EFBIG, not have the signal end the program halfway.
+TEST_F(ProfileFaultTest, AFileSizeLimitFailsTheWriteWithoutKillingTheProgram) {
+    const std::string before = LargeProfile();
+    WriteProfile(before);
+    bool skipped = false;
+    std::string result = InChild(
+        [&] {
+            rlimit limit{static_cast<rlim_t>(before.size() / 2), static_cast<rlim_t>(before.size() / 2)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("skip: no file size limit");
+            if (WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile) != FALSE)
+                return std::string("the write reported success");
+            std::string why = TakeProfileWriteError();
+            if (why.find(std::strerror(EFBIG)) == std::string::npos) return "the failure says: " + why;
+            return std::string();
+        },
+        &skipped);
+    if (skipped) GTEST_SKIP() << result;
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ReadWholeFile(Folder() / kFile), before);
+    EXPECT_EQ(RemoveLeftovers(), 0);
+}
+
+// Everything under a folder, links not followed: each entry's kind, and the
+// text of files and links.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string what;
+        switch (entry.symlink_status().type()) {
+        case fs::file_type::symlink: what = "link to " + fs::read_symlink(entry.path()).string(); break;
+        case fs::file_type::regular: what = "file: " + ReadWholeFile(entry.path()); break;
+        case fs::file_type::directory: what = "folder"; break;
+        case fs::file_type::fifo: what = "pipe"; break;
+        case fs::file_type::character: what = "device"; break;
+        default: what = "other"; break;
+        }
+        tree[entry.path().lexically_relative(root).string()] = what;
+    }
+    return tree;
+}
+
+struct TargetCase {
+    const char* what;
+    // Makes zellvane/CONTROL.INI and what it leads to under the folder given;
+    // false where that cannot be made here.
+    std::function<bool(const fs::path&)> make;
+    const char* landsOn;  // the file that takes the new text, or null when the write must fail
+    const char* errorHas;
+};
+
+// Whatever stands in the profile's place stays there: a link stays a link and
+// its target takes the new text; a pipe or a device is never replaced. No
+// other entry changes, and a failure says why.
+TEST_F(ProfileFaultTest, TheProfilesPlaceKeepsWhatStandsThere) {
+    const std::string before = "[Screen Saver.Zellvane]\nMode=Black Hole\n";
+    auto put = [&](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << before;
+    };
+    auto link = [](const fs::path& from, const std::string& to) {
+        fs::create_directories(from.parent_path());
+        fs::create_symlink(to, from);
+    };
+    const std::string profile = "zellvane/CONTROL.INI";
+    const TargetCase cases[] = {
+        {"a relative link",
+         [&](const fs::path& r) {
+             put(r / "dotfiles/zv.ini");
+             link(r / profile, "../dotfiles/zv.ini");
+             return true;
+         },
+         "dotfiles/zv.ini", ""},
+        {"an absolute link to a link",
+         [&](const fs::path& r) {
+             put(r / "dotfiles/zv.ini");
+             link(r / "links/zv", "../dotfiles/zv.ini");
+             link(r / profile, (r / "links/zv").string());
+             return true;
+         },
+         "dotfiles/zv.ini", ""},
+        {"a link to no file yet",
+         [&](const fs::path& r) {
+             fs::create_directories(r / "dotfiles");
+             link(r / profile, "../dotfiles/zv.ini");
+             return true;
+         },
+         "dotfiles/zv.ini", ""},
+        {"a link into a missing folder",
+         [&](const fs::path& r) {
+             link(r / profile, "../missing/zv.ini");
+             return true;
+         },
+         nullptr, "missing/zv.ini"},
+        {"a loop of links",
+         [&](const fs::path& r) {
+             link(r / profile, "loop");
+             link(r / "zellvane/loop", "CONTROL.INI");
+             return true;
+         },
+         nullptr, std::strerror(ELOOP)},
+        {"a pipe",
+         [&](const fs::path& r) {
+             fs::create_directories(r / "zellvane");
+             return mkfifo((r / profile).c_str(), 0600) == 0;
+         },
+         nullptr, "not a regular file"},
+        {"a link to a pipe",
+         [&](const fs::path& r) {
+             fs::create_directories(r / "dotfiles");
+             link(r / profile, "../dotfiles/pipe");
+             return mkfifo((r / "dotfiles/pipe").c_str(), 0600) == 0;
+         },
+         nullptr, "not a regular file"},
+        {"a device",
+         [&](const fs::path& r) {
+             fs::create_directories(r / "zellvane");
+             return mknod((r / profile).c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
+         nullptr, "not a regular file"},
+        {"a folder",
+         [&](const fs::path& r) {
+             put(r / profile / "keep");
+             return true;
+         },
+         nullptr, std::strerror(EISDIR)},
+    };
+    int made = 0;
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path root = root_ / std::to_string(made++);
+        fs::create_directories(root);
+        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        if (!c.make(root)) {
+            std::printf("%s cannot be made here; not tried\n", c.what);
+            continue;
+        }
+        auto expected = Tree(root);
+        if (c.landsOn) {
+            bool existed = expected.count(c.landsOn) != 0;
+            expected[c.landsOn] = "file: " + ProfileWrite(existed ? before : "", kSection, "Mode", "Slide Screen");
+        }
+        TakeProfileWriteError();
+        EXPECT_EQ(WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile), c.landsOn ? TRUE : FALSE);
+        std::string why = TakeProfileWriteError();
+        EXPECT_NE(why.find(c.errorHas), std::string::npos) << "the failure says: " << why;
+        EXPECT_EQ(c.landsOn != nullptr, why.empty()) << why;
+        EXPECT_EQ(Tree(root), expected);
+    }
+}
+
+TEST_F(ProfileFaultTest, AFailureIsToldOnceAndOnlyTheLastIsKept) {
+    fs::create_directories(Folder() / kFile);
+    EXPECT_EQ(WritePrivateProfileString(kSection, "Mode", "Slide Screen", "../CONTROL.INI"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile), FALSE);
+    std::string why = TakeProfileWriteError();
+    EXPECT_NE(why.find((Folder() / kFile).string()), std::string::npos) << why;
+    EXPECT_EQ(TakeProfileWriteError(), "");
+    fs::remove(Folder() / kFile);
+    EXPECT_EQ(WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile), TRUE);
+    EXPECT_EQ(TakeProfileWriteError(), "");
+}
+
 // Mounts need a mount namespace of our own: as root, or as a user where user
 // namespaces are allowed. Elsewhere the test is skipped.
 bool EnterOwnMountNamespace() {
@@ -206,12 +375,16 @@ TEST_F(ProfileFaultTest, AFullOrReadOnlyFilesystemKeepsTheOldFile) {
             std::string message;
             if (WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile) != FALSE)
                 message += "a write to a full filesystem reported success; ";
+            if (std::string why = TakeProfileWriteError(); why.find(std::strerror(ENOSPC)) == std::string::npos)
+                message += "a full filesystem's failure says: " + why + "; ";
             fs::remove(Folder() / "filler");
             if (RemoveLeftovers() != 0) message += "a full filesystem kept an unfinished copy; ";
             if (mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
                 return "skip: cannot remount read-only";
             if (WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile) != FALSE)
                 message += "a write to a read-only filesystem reported success; ";
+            if (std::string why = TakeProfileWriteError(); why.find(std::strerror(EROFS)) == std::string::npos)
+                message += "a read-only filesystem's failure says: " + why + "; ";
             if (ReadWholeFile(Folder() / kFile) != before) message += "the old file changed; ";
             return message;
         },

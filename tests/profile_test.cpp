@@ -65,6 +65,12 @@ TEST(ProfileRead, FollowsTheLineRules) {
         {"[s]\nj=\0\0\nk=v\0w\n"s, "s", "k", true, "v\0w"s},
         {"[a] ; note\nk=v\n", "a", "k", true, "v"},
         {"[a\nk=v\n", "a", "k", false, ""},
+        {"\xEF\xBB\xBF[s]\nk=v\n", "s", "k", true, "v"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF[s]\nk=v\n", "s", "k", false, ""},
+        {"[s]\rk=v\rj=w\r", "s", "j", true, "w"},
+        {"\xEF\xBB\xBF[s]\rk=v", "s", "k", true, "v"},
+        {"[s]\nk=v\rw=x\n", "s", "w", true, "x"},
+        {"[s]\r\r\nk=v\n\r", "s", "k", true, "v"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "text: " << testing::PrintToString(c.text) << " key: " << c.key);
@@ -105,6 +111,19 @@ TEST(ProfileWrite, ChangesOnlyItsOwnLine) {
         {"[a]\nx = 1 \t\n", "a", "x", "", "[a]\nx = \n"},
         {"[a]\nx=1\ny=2\nx=3\n[b]\nx=4\n", "a", "x", nullptr, "[a]\ny=2\n[b]\nx=4\n"},
         {"[a]\nx=1\n[b]\ny=2\n[A]\nz=3", "a", nullptr, nullptr, "[b]\ny=2\n"},
+        // A byte-order mark stays in front of the first line.
+        {"\xEF\xBB\xBF[a]\nx=1\n", "a", "x", "9", "\xEF\xBB\xBF[a]\nx=9\n"},
+        {"\xEF\xBB\xBF[a]\r\n", "a", "y", "2", "\xEF\xBB\xBF[a]\r\ny=2\r\n"},
+        {"\xEF\xBB\xBF", "a", "y", "2", "\xEF\xBB\xBF[a]\ny=2\n"},
+        {"\xEF\xBB\xBF[a]\nx=1\n[b]\ny=2\n", "a", nullptr, nullptr, "\xEF\xBB\xBF[b]\ny=2\n"},
+        // Lone CRs end lines, and new lines end the same way.
+        {"[a]\rx=1\r[b]\rz=3\r", "a", "x", "9", "[a]\rx=9\r[b]\rz=3\r"},
+        {"[a]\rx=1\r\r[b]\rz=3\r", "a", "y", "2", "[a]\rx=1\ry=2\r\r[b]\rz=3\r"},
+        {"[a]\rx=1", "b", "y", "2", "[a]\rx=1\r\r[b]\ry=2\r"},
+        {"[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+        {"[a]\rx=1\ry=2\r", "a", "x", nullptr, "[a]\ry=2\r"},
+        {"[a]\rx=1\n\n[b]\n", "a", "y", "2", "[a]\rx=1\ny=2\n\n[b]\n"},
+        {"[a]\nx=1\r", "a", "y", "2", "[a]\nx=1\r\ny=2\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "before: " << testing::PrintToString(c.before) << " key: "

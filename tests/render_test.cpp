@@ -325,6 +325,84 @@ TEST_F(RenderTest, FailedRenderLeavesNoFileBehind) {
     }
 }
 
+// Two outputs that lead to one file would leave only the one written last.
+TEST_F(RenderTest, OutputsThatLeadToOneFileAreRefused) {
+    fs::create_directories(dir / "sub");
+    fs::create_symlink("o.png", dir / "link.png");
+    ASSERT_TRUE(Save(dir / "made.png", SmallPicture()));
+    fs::create_hard_link(dir / "made.png", dir / "hard.png");
+    struct Case {
+        const char* what;
+        const char* out;
+        const char* gif;     // relative to dir; null for none
+        const char* frames;  // relative to dir; null for none
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one name", "o.png", "o.png", nullptr, true},
+        {"a dot in one", "o.png", "./o.png", nullptr, true},
+        {"a way through a folder", "o.png", "sub/../o.png", nullptr, true},
+        {"a link to a file not made yet", "o.png", "link.png", nullptr, true},
+        {"two names of one file", "made.png", "hard.png", nullptr, true},
+        {"frames in the place of the picture", "o.png", nullptr, "./o.png", true},
+        {"frames in the place of the animation", "o.png", "o.gif", "sub/../o.gif", true},
+        {"the picture as a frame", "frames/frame-000003.png", nullptr, "frames", true},
+        {"the animation as a frame", "o.png", "frames/frame-000000.png", "./frames/", true},
+        {"two files", "o.png", "o.gif", nullptr, false},
+        {"a frame name past the last frame", "frames/frame-000004.png", nullptr, "frames", false},
+        {"a frame name that is not one", "frames/frame-3.png", nullptr, "frames", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderOptions o = Options(8, 30, c.out);
+        o.every = 10;
+        if (c.gif) o.gifPath = dir / c.gif;
+        if (c.frames) o.framesDir = (dir / c.frames).string();
+        fs::create_directories(dir / "frames");
+        const std::set<std::string> before = Files();
+        std::string error;
+        EXPECT_EQ(Render(o, &error), c.refused ? RENDER_BAD_INPUT : RENDER_OK) << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("name"), std::string::npos) << error;
+            EXPECT_EQ(Files(), before);
+        }
+        fs::remove_all(dir / "frames");
+        for (const char* made : {"o.png", "o.gif"}) fs::remove(dir / made);
+    }
+}
+
+// The screen takes 4 bytes a pixel; a picture over the budget is refused
+// from its size alone, before its screen is made.
+TEST_F(RenderTest, APictureOverTheMemoryBudgetIsRefusedBeforeItIsMade) {
+    ASSERT_TRUE(Save(dir / "in.png", SmallPicture()));
+    std::string error;
+    EXPECT_FALSE(LoadPngFile(dir / "in.png", &error, 4 * 3 * 4 - 1));
+    EXPECT_NE(error.find("in.png: a 4x3 picture needs 1 MiB of memory, more than the 1 MiB allowed"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(HeadlessScreen()->pixels, nullptr);
+    EXPECT_EQ(Load(dir / "in.png"), SmallPicture());
+    EXPECT_TRUE(LoadPngFile(dir / "in.png", &error, 4 * 3 * 4));
+    StopHeadless();
+
+    RenderOptions exact = Options(0, 0);
+    exact.maxScreenBytes = 64 * 48 * 4;
+    RenderOptions over = exact;
+    over.maxScreenBytes -= 1;
+    RenderOptions largeByDefault = Options(0, 0);
+    largeByDefault.width = 16385;
+    largeByDefault.height = 16384;
+    const std::set<std::string> before = Files();
+    for (const RenderOptions* o : {&over, &largeByDefault}) {
+        EXPECT_EQ(Render(*o, &error), RENDER_BAD_INPUT);
+        std::string size = std::to_string(o->width) + "x" + std::to_string(o->height) + " picture";
+        EXPECT_NE(error.find(size), std::string::npos) << error;
+        EXPECT_EQ(Files(), before);
+    }
+    EXPECT_NE(error.find("needs 1025 MiB of memory, more than the 1024 MiB allowed"), std::string::npos) << error;
+    EXPECT_EQ(Render(exact, &error), RENDER_OK) << error;
+}
+
 TEST_F(RenderTest, RandomModeIsPickedBySeed) {
     RenderOptions o = Options(0, 10);
     o.random = true;

@@ -1,5 +1,11 @@
 // The saver host on the headless backend: the command line, the saver
 // window, and the default handling that closes the saver on user input.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -404,6 +410,55 @@ TEST_F(SaverHostTest, ASaverRunEndsWithZeroWhenAKeyArrives) {
     for (int i = 0; i < kWidth * kHeight; ++i) black += screen->pixels[i] == 0;
     EXPECT_GT(black, 200);
     EXPECT_LE(black, 300);
+}
+
+void ClickOk(HWND dialog, void*) { EXPECT_TRUE(HeadlessClickButton(dialog, IDOK)); }
+
+// A store that fails changes no exit code, but the user is told why on one
+// line: at the saver's start, which stores the mode it picked at random, and
+// after OK in the configuration dialog.
+TEST_F(SaverHostTest, AFailedStoreSaysWhyOnStderr) {
+    std::string root = (std::filesystem::temp_directory_path() / "zellvane-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    std::string savedConfig = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    const std::string profile = root + "/zellvane/CONTROL.INI";
+    const std::string notStored = "zellvane: the settings were not stored: cannot write " + profile + ": ";
+    struct Case {
+        const char* line;
+        bool folderInThePlace;
+        int exitCode;
+        std::string stderrText;
+    };
+    const Case cases[] = {
+        {"/s", true, 0, notStored + std::strerror(EISDIR) + "\n"},
+        {"/c", true, 1, notStored + std::strerror(EISDIR) + "\n"},
+        {"/s", false, 0, ""},
+        {"/c", false, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line << (c.folderInThePlace ? " with a folder for a profile" : ""));
+        StartOver();
+        UseProfileStore(&g_fileProfileStore);
+        std::filesystem::remove_all(root + "/zellvane");
+        if (c.folderInThePlace) std::filesystem::create_directories(profile);
+        g_idleCalls = 0;
+        g_ticksBeforeKey = 0;
+        SetHeadlessIdleHook(PressKeyWhenIdle);
+        SetHeadlessDialogUser(ClickOk, nullptr);
+        std::string line = c.line;
+        testing::internal::CaptureStderr();
+        int exitCode = WinMain(g_instance, nullptr, line.data(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(std::filesystem::is_regular_file(profile), !c.folderInThePlace);
+    }
+    if (saved)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # zellvane-render as a user runs it: same arguments give the same file; every
 # bad argument, picture or output gives exit 2, one line on stderr and no file.
 set -u
-render="$1/zellvane-render"
+render="$(cd "$1" && pwd)/zellvane-render"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -63,8 +63,75 @@ expect_refused "gif under a file" "${ok[@]}" --gif "$work/plain/run.gif" --out "
 leftovers=$(find "$work" -name '*.tmp')
 [[ -z "$leftovers" ]] || fail "temporary files left: $leftovers"
 
+# Outputs that name one file, however written, are refused before anything is made.
+cd "$work" || exit 1
+expect_refused "--gif ./out.png --out out.png" "${ok[@]}" --gif ./out.png --out out.png
+ln -s out.png "$work/out-link.png"
+expect_refused "--gif through a link to --out" "${ok[@]}" --gif out-link.png --out "$work/out.png"
+expect_refused "--frames as --out" "${ok[@]}" --frames "$work/./out.png" --out out.png
+cd - >/dev/null || exit 1
+
+# The picture's memory is checked from its size, before any of it is taken.
+expect_refused "over the default memory budget" "${ok[@]}" --size 16385x16384 --out "$work/out.png"
+grep -q "16385x16384 picture needs 1025 MiB" "$work/stderr" || fail "memory budget: $(cat "$work/stderr")"
+expect_refused "over --max-memory" "${ok[@]}" --size 600x600 --max-memory 1 --out "$work/out.png"
+"$render" "${ok[@]}" --size 600x600 --max-memory 2 --out "$work/big.png" || fail "--max-memory 2 refused 600x600"
+expect_refused "--in over --max-memory" "${ok[@]}" --in "$work/big.png" --max-memory 1 --out "$work/out.png"
+grep -q "big.png: a 600x600 picture" "$work/stderr" || fail "--in over budget: $(cat "$work/stderr")"
+expect_refused "--max-memory 0" "${ok[@]}" --max-memory 0 --out "$work/out.png"
+expect_refused "--max-memory abc" "${ok[@]}" --max-memory abc --out "$work/out.png"
+
+# Past a file size limit a write fails with a message, not a signal: the old
+# file stays whole and no temporary file is left.
+for output in --out --gif; do
+    printf 'old' >"$work/limited"
+    args=(--mode 0 --seed 1 --ticks 0 --size 300x300 --out "$work/limited")
+    [[ $output == --gif ]] && args=(--mode 0 --seed 1 --ticks 100 --size 300x300 --out "$work/free.png"
+        --gif "$work/limited" --every 1)
+    (ulimit -f 8 && exec "$render" "${args[@]}") >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    [[ $code -eq 2 ]] || fail "$output past a file size limit: exit $code, expected 2"
+    [[ $(wc -l <"$work/stderr") -eq 1 ]] || fail "$output past a file size limit: stderr: $(cat "$work/stderr")"
+    [[ $(cat "$work/limited") == old ]] || fail "$output past a file size limit: the old file changed"
+done
+[[ ! -e "$work/free.png" ]] || fail "a failed --gif left --out behind"
+
+# A pipe or a device is written as it stands, never replaced by a file.
+mkfifo "$work/pipe"
+timeout 20 cat "$work/pipe" >"$work/piped.png" &
+reader=$!
+"$render" "${base[@]}" --out "$work/pipe" 2>"$work/stderr" || fail "writing into a pipe: $(cat "$work/stderr")"
+if [[ -p "$work/pipe" ]]; then wait "$reader"; else fail "the pipe was replaced"; kill "$reader"; wait "$reader"; fi
+cmp -s "$work/a.png" "$work/piped.png" || fail "the pipe did not carry the picture"
+if mknod "$work/full" c 1 7 2>/dev/null && mknod "$work/null" c 1 3 2>/dev/null && printf x >"$work/null" 2>/dev/null
+then
+    "$render" "${ok[@]}" --out "$work/null" --gif "$work/null.gif" || fail "writing to a null device failed"
+    "$render" "${ok[@]}" --out "$work/null.png" --gif "$work/null" || fail "writing a GIF to a null device failed"
+    [[ -c "$work/null" ]] || fail "the null device was replaced"
+    expect_refused "a full device" "${ok[@]}" --out "$work/full"
+    grep -q "No space left on device" "$work/stderr" || fail "a full device: $(cat "$work/stderr")"
+    expect_refused "a GIF to a full device" "${ok[@]}" --gif "$work/full" --out "$work/out.png"
+    [[ -c "$work/full" ]] || fail "the full device was replaced"
+else
+    echo "devices cannot be made here: not tried"
+fi
+
+# A link stays a link, and the file it names takes the picture, made if need be.
+mkdir "$work/dotfiles"
+printf 'old' >"$work/dotfiles/pic.png"
+ln -s dotfiles/pic.png "$work/pic-link.png"
+ln -s "$work/dotfiles/run.gif" "$work/gif-link.gif"
+"$render" "${base[@]}" --out "$work/pic-link.png" --gif "$work/gif-link.gif" || fail "writing through links failed"
+[[ -L "$work/pic-link.png" && -L "$work/gif-link.gif" ]] || fail "a link was replaced by a file"
+cmp -s "$work/a.png" "$work/dotfiles/pic.png" || fail "the file a link names did not take the picture"
+[[ -s "$work/dotfiles/run.gif" ]] || fail "the file a dangling link names was not made"
+
+leftovers=$(find "$work" -name '*.tmp')
+[[ -z "$leftovers" ]] || fail "temporary files left: $leftovers"
+
 "$render" --help >"$work/help" 2>&1 || fail "--help did not exit 0"
 grep -q -- '--mode' "$work/help" || fail "--help does not describe --mode"
+grep -q -- '--max-memory' "$work/help" || fail "--help does not describe --max-memory"
 "$render" --version >/dev/null || fail "--version did not exit 0"
 modes=$("$render" --list-modes) || fail "--list-modes did not exit 0"
 [[ $(printf '%s\n' "$modes" | wc -l) -eq 10 ]] || fail "--list-modes printed $(printf '%s\n' "$modes" | wc -l) lines"

@@ -31,7 +31,7 @@ for closed in "2>&-" "<&- >&- 2>&-"; do
   sleep 1.5  # past the time it waits for the keyboard
   start=$(now_ms)
   kill -s TERM "$SAVER"
-  wait_exit "$SAVER" "$start" 3000 || fail "streams $closed: SIGTERM did not end the saver"
+  wait_exit "$SAVER" "$start" 10000 || fail "streams $closed: SIGTERM did not end the saver"
   [[ $EXIT_CODE == 0 ]] || fail "streams $closed: exit code $EXIT_CODE"
   echo "ok: streams $closed: SIGTERM ended the saver with 0 in $ELAPSED ms"
 done

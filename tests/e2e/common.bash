@@ -13,9 +13,18 @@ export XDG_CONFIG_HOME=$WORK/config
 export HOME=$WORK/home
 mkdir -p "$HOME"
 
+# A PID that was already waited for may since name another program's
+# process: only those still children of this shell are ended.
+is_our_child() {  # PID
+  local stat ppid
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+  read -r _ ppid _ <<<"${stat##*) }"
+  [[ $ppid == "$$" ]]
+}
+
 cleanup() {
   local pid
-  for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${STARTED[@]}"; do is_our_child "$pid" && kill "$pid" 2>/dev/null; done
   for pid in "${STARTED[@]}"; do wait "$pid" 2>/dev/null; done
   rm -rf "$WORK"
 }
@@ -69,8 +78,11 @@ write_profile() {  # MODE
 
 saver_visible() { xdotool search --onlyvisible --classname '^zellvane$' >/dev/null 2>&1; }
 
-# Starts the saver and waits until its window shows and it has settled.
+# Starts the saver and waits until its window shows and it has settled. Its
+# stderr file is opened in the child after the fork, so the last saver's is
+# removed first: nothing read from it can be an earlier saver's.
 start_saver() {
+  rm -f "$WORK/saver.err"
   "$BIN/zellvane" /s 2>"$WORK/saver.err" &
   SAVER=$!
   STARTED+=("$SAVER")

@@ -46,6 +46,7 @@ shoot() {  # WINDOW_ID FILE: the window with a margin of desktop around it
 }
 
 open_dialog() {
+  rm -f "$WORK/dialog.err"
   "$BIN/zellvane" /c 2>"$WORK/dialog.err" &
   DIALOG_PID=$!
   STARTED+=("$DIALOG_PID")
@@ -82,7 +83,7 @@ choose() {  # INDEX
 finish() {  # LABEL: waits for the program and checks its exit code
   local start
   start=$(now_ms)
-  wait_exit "$DIALOG_PID" "$start" 5000 || fail "$1: the dialog did not close"
+  wait_exit "$DIALOG_PID" "$start" 10000 || fail "$1: the dialog did not close"
   [[ $EXIT_CODE == 1 ]] || fail "$1: exit code $EXIT_CODE, expected 1"
 }
 

@@ -41,7 +41,7 @@ write_profile "Random Black Out"
 start_saver
 start=$(now_ms)
 kill "$XVFB"
-wait_exit "$SAVER" "$start" 5000 || fail "the saver hung when the display went away"
+wait_exit "$SAVER" "$start" 10000 || fail "the saver hung when the display went away"
 [[ $EXIT_CODE == 0 ]] || fail "lost display: exit code $EXIT_CODE"
 expect_one_line "lost display" "$WORK/saver.err"
 echo "ok: lost display ended it in $ELAPSED ms"

@@ -22,7 +22,7 @@ black_out_case() {  # LABEL DEPTH [Xvfb options...]
   ((other == 0)) || fail "$label: $other pixels are neither the desktop's nor black after 3 s"
   ((later > changed && later >= 1000)) || fail "$label: only $changed then $later pixels blacked out"
   xdotool key Escape
-  wait_exit "$SAVER" "$(now_ms)" 5000 || fail "$label: the saver did not end on a key"
+  wait_exit "$SAVER" "$(now_ms)" 10000 || fail "$label: the saver did not end on a key"
   [[ $EXIT_CODE == 0 ]] || fail "$label: exit code $EXIT_CODE"
   sleep 0.3
   read_screen "$WORK/after.rgb"

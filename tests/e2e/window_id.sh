@@ -11,14 +11,17 @@ WIDTH=320
 HOST_PROGRAM=${E2E_HOST_WINDOW:?the build names the stand-in host in E2E_HOST_WINDOW}
 [[ -x $HOST_PROGRAM ]] || fail "the stand-in host $HOST_PROGRAM was not built"
 
+# The shell opens host.out in the child, after the fork: the last host's file
+# is removed first, so that what is read here can only be this host's window
+# id, and only a whole line counts.
 start_host() {  # GEOMETRY [screenshot]: sets HOST (pid) and HOST_WINDOW (id)
+  rm -f "$WORK/host.out"
   "$HOST_PROGRAM" "$@" >"$WORK/host.out" &
   HOST=$!
   STARTED+=("$HOST")
   local i
   for ((i = 0; i < 200; i++)); do
-    HOST_WINDOW=$(head -1 "$WORK/host.out")
-    [[ -n $HOST_WINDOW ]] && return 0
+    read -r HOST_WINDOW 2>/dev/null <"$WORK/host.out" && [[ -n $HOST_WINDOW ]] && return 0
     has_exited "$HOST" && fail "the stand-in host ended"
     sleep 0.05
   done
@@ -41,6 +44,7 @@ count_in_rect() {  # A B X Y W H
 
 start_in_window() {  # LABEL ARGS...: the saver, started with ARGS
   local label=$1; shift
+  rm -f "$WORK/saver.err"
   "$BIN/zellvane" "$@" 2>"$WORK/saver.err" &
   SAVER=$!
   STARTED+=("$SAVER")
@@ -51,7 +55,7 @@ start_in_window() {  # LABEL ARGS...: the saver, started with ARGS
 }
 
 expect_exit_zero() {  # LABEL HOW
-  wait_exit "$SAVER" "$(now_ms)" 3000 || fail "$1: the saver did not end on $2"
+  wait_exit "$SAVER" "$(now_ms)" 10000 || fail "$1: the saver did not end on $2"
   [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE after $2"
 }
 

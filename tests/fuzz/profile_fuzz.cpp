@@ -1,6 +1,7 @@
 // Any bytes as a profile, any names and value: reading never fails, and a
 // write changes nothing but its own line: every other key reads as before,
-// the key reads back what was written, and the other lines stay in order.
+// the key reads back what was written, the other lines stay in order and a
+// byte-order mark stays at the start.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -42,16 +43,18 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The lines without their breaks; a CR before the LF counts as part of the
-// break, as ending the last line adds one in a CRLF file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines without their breaks (LF, CRLF or a lone CR), and without a
+// byte-order mark at the start.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
-    size_t begin = 0;
-    for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+    size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    for (size_t end; (end = text.find_first_of("\r\n", begin)) != std::string::npos;) {
         lines.push_back(text.substr(begin, end - begin));
+        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
     if (begin < text.size()) lines.push_back(text.substr(begin));
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
     return lines;
 }
 
@@ -117,6 +120,8 @@ void CheckWrite(const std::string& before, const std::string& section, const std
         if (after != before) Fail("a refused write changed the text");
         return;
     }
+    if (before.starts_with(kByteOrderMark) != after.starts_with(kByteOrderMark))
+        Fail("the byte-order mark was not kept");
     std::vector<std::string> linesBefore = Lines(before), linesAfter = Lines(after);
     Read read = ReadKey(after, section, key);
     if (kind == SET_VALUE) {

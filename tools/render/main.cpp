@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -19,7 +20,8 @@ constexpr const char* kVersion = "zellvane-render " ZELLVANE_VERSION;
 constexpr const char* kDescription =
     "Runs the Zellvane screen saver on a virtual screen and writes the picture it leaves.\n\n"
     "  zellvane-render --mode NAME|INDEX|random --seed N --ticks N [--in PICTURE.png] --out OUT.png\n"
-    "                  [--size WxH] [--gif OUT.gif --every K] [--frames DIR --every K]\n";
+    "                  [--size WxH] [--gif OUT.gif --every K] [--frames DIR --every K]\n"
+    "                  [--max-memory MIB]\n";
 
 constexpr const char* kNotes =
     "\nThe same arguments always give the same pixels. The saver ticks ten times a second.\n"
@@ -28,11 +30,18 @@ constexpr const char* kNotes =
     "--gif has a frame at the start, every K ticks and after the last tick; it loops and plays\n"
     "at ten times the saver's pace (10 ms a tick, at least 20 ms a frame). Pictures wider or\n"
     "higher than 640 pixels are shrunk for it by a whole factor.\n"
+    "The picture is held in memory at 4 bytes a pixel; one that needs more than\n"
+    "--max-memory (default 1024 MiB, that is 16384x16384) is refused before it is read.\n"
+    "An output that is a pipe or a device (/dev/stdout) is written as it stands; one\n"
+    "that is a symbolic link stays a link, and the file it names is replaced.\n"
     "Exit status: 0 done, 2 bad arguments, unreadable picture or unwritable output,\n"
     "1 when the saver could not run. Nothing is left half written.";
 
+// Far above any picture that fits the saver (32767x32767 needs 4096 MiB).
+constexpr uint64_t kMaxMemoryMiB = 1 << 20;
+
 struct CommandLine {
-    std::string mode, seed, ticks, size, every;
+    std::string mode, seed, ticks, size, every, maxMemory;
     bool listModes = false;
     RenderOptions options;
 };
@@ -60,9 +69,22 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
         ->type_name("DIR");
     app.add_option("--every", c.every, "ticks between frames of --gif and --frames (default 10)")
         ->type_name("K");
+    app.add_option("--max-memory", c.maxMemory, "the most memory the picture may take, in MiB (default 1024)")
+        ->type_name("MIB");
     app.add_flag("--list-modes", c.listModes, "print the names of the ten modes and exit");
     app.set_version_flag("--version", kVersion);
     app.footer(kNotes);
+}
+
+bool ReadMaxMemory(const std::string& text, uint64_t* bytes, std::string* error) {
+    uint64_t mib = 0;
+    if (!ParseCount(text, kMaxMemoryMiB, &mib) || mib == 0) {
+        *error = "--max-memory must be a whole number of MiB from 1 to " + std::to_string(kMaxMemoryMiB) + ", not \"" +
+                 text + "\"";
+        return false;
+    }
+    *bytes = mib * kBytesPerMiB;
+    return true;
 }
 
 // Checks and converts what CLI11 collected; false after reporting the fault.
@@ -96,6 +118,7 @@ bool CheckValues(CommandLine& c, std::string* error) {
         *error = "--size must be WxH with each side from 1 to 32767, not \"" + c.size + "\"";
         return false;
     }
+    if (!c.maxMemory.empty() && !ReadMaxMemory(c.maxMemory, &o.maxScreenBytes, error)) return false;
     if (!c.every.empty()) {
         if (o.gifPath.empty() && o.framesDir.empty()) {
             *error = "--every needs --gif or --frames";
@@ -114,6 +137,9 @@ bool CheckValues(CommandLine& c, std::string* error) {
 
 int main(int argc, char** argv) {
     KeepStandardStreamsOpen();
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG and the
+    // run ends with a message, instead of the signal killing it halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{kDescription, "zellvane-render"};
     CommandLine c;
     DeclareOptions(app, c);

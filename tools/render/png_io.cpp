@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tools/render/output_file.h"
 
@@ -153,6 +154,15 @@ bool HasPngSignature(FILE* file) {
 }
 
 }  // namespace
+
+bool ScreenFitsBudget(uint32_t width, uint32_t height, uint64_t budget, std::string* error) {
+    uint64_t bytes = uint64_t{width} * height * sizeof(COLORREF);
+    if (bytes <= budget) return true;
+    auto mib = [](uint64_t n) { return std::to_string((n + kBytesPerMiB - 1) / kBytesPerMiB); };
+    *error = "a " + std::to_string(width) + "x" + std::to_string(height) + " picture needs " + mib(bytes) +
+             " MiB of memory, more than the " + mib(budget) + " MiB allowed (--max-memory allows more)";
+    return false;
+}
 
 bool OpenPngPicture(const std::string& path, PngReader* reader, std::string* error) {
     *reader = {};

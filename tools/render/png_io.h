@@ -3,6 +3,7 @@
 #pragma once
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,15 @@
 
 // Larger pictures do not fit the saver's 16-bit coordinates.
 constexpr int32_t kMaxPictureSide = 32767;
+
+// The screen takes 4 bytes a pixel; by default a picture whose screen would
+// take more than 1 GiB is refused before any of it is taken.
+constexpr uint64_t kDefaultScreenBudget = uint64_t{1} << 30;
+constexpr uint64_t kBytesPerMiB = uint64_t{1} << 20;
+
+// False, with *error giving the size and the memory it needs, when a
+// width x height screen would take more than budget bytes.
+bool ScreenFitsBudget(uint32_t width, uint32_t height, uint64_t budget, std::string* error);
 
 // A picture being read: its header is read on opening, so the caller knows
 // the size before it makes a screen for it.

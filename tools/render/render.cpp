@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/headless/headless.h"
+#include "platform/link_target.h"
 #include "settings/mode_table.h"
+#include "tools/render/arguments.h"
 #include "tools/render/builtin_picture.h"
 #include "tools/render/gif_preview.h"
 #include "tools/render/output_file.h"
@@ -35,7 +38,10 @@ struct RenderRun {
     std::string error;
 };
 
-bool StartScreen(int32_t width, int32_t height, std::string* error) {
+// The headless screen at the picture's size, once the size is known to fit
+// the memory budget.
+bool StartScreen(int32_t width, int32_t height, uint64_t budget, std::string* error) {
+    if (!ScreenFitsBudget(static_cast<uint32_t>(width), static_cast<uint32_t>(height), budget, error)) return false;
     if (StartHeadless(width, height)) return true;
     *error = "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
     return false;
@@ -89,22 +95,43 @@ void ObserveTick(uint32_t tick, void* context) {
 }
 
 bool LoadPicture(const RenderOptions& o, std::string* error) {
-    if (!o.inPath.empty()) return LoadPngFile(o.inPath, error);
+    if (!o.inPath.empty()) return LoadPngFile(o.inPath, error, o.maxScreenBytes);
     if (o.width < 1 || o.height < 1 || o.width > kMaxPictureSide || o.height > kMaxPictureSide) {
         *error = "picture size must be 1x1 to 32767x32767";
         return false;
     }
-    if (!StartScreen(o.width, o.height, error)) return false;
+    if (!StartScreen(o.width, o.height, o.maxScreenBytes, error)) return false;
     DrawBuiltinPicture(HeadlessScreen());
     return true;
 }
 
+// Whether path is one of the frames the run writes into --frames: the one
+// written later would take the other's place.
+bool IsFrameOfRun(const std::string& path, const RenderOptions& o) {
+    constexpr std::string_view kPrefix = "frame-", kSuffix = ".png";
+    if (path.empty() || o.framesDir.empty()) return false;
+    std::string name = path.substr(path.rfind('/') + 1);
+    uint64_t frame = 0;
+    bool named = name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
+                 ParseCount(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()), UINT32_MAX,
+                            &frame) &&
+                 name == FramePath("", static_cast<uint32_t>(frame));
+    uint64_t frames = o.ticks / o.every + 1 + (o.ticks % o.every != 0);
+    return named && frame < frames && NameSameFile(FolderOf(path), o.framesDir);
+}
+
 bool CheckOptions(const RenderOptions& o, std::string* error) {
+    bool gif = !o.gifPath.empty();
+    bool frames = !o.framesDir.empty();
     if (o.mode < 0 || o.mode >= g_modeCount) *error = "unknown mode";
     else if (o.ticks > kMaxTicks) *error = "--ticks must be at most " + std::to_string(kMaxTicks);
     else if (o.every < 1 || o.every > kMaxTicks) *error = "--every must be 1 to " + std::to_string(kMaxTicks);
     else if (o.outPath.empty()) *error = "--out is required";
-    else if (!o.gifPath.empty() && o.gifPath == o.outPath) *error = "--gif and --out name the same file";
+    else if (gif && NameSameFile(o.gifPath, o.outPath)) *error = "--gif and --out name the same file";
+    else if (frames && NameSameFile(o.framesDir, o.outPath)) *error = "--frames and --out name the same file";
+    else if (frames && gif && NameSameFile(o.framesDir, o.gifPath)) *error = "--frames and --gif name the same file";
+    else if (IsFrameOfRun(o.outPath, o)) *error = "--out names one of the frames of --frames";
+    else if (IsFrameOfRun(o.gifPath, o)) *error = "--gif names one of the frames of --frames";
     else return true;
     return false;
 }
@@ -160,14 +187,17 @@ int Render(RenderRun* run, int16_t* modeRun) {
 
 }  // namespace
 
-bool LoadPngFile(const std::string& path, std::string* error) {
+bool LoadPngFile(const std::string& path, std::string* error, uint64_t budget) {
     PngReader reader{};
     if (!OpenPngPicture(path, &reader, error)) {
         StopHeadless();
         return false;
     }
-    bool ok = StartScreen(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height), error) &&
-              ReadPngPicture(&reader, HeadlessScreen(), error);
+    bool ok = StartScreen(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height), budget, error);
+    if (!ok)
+        *error = path + ": " + *error;
+    else
+        ok = ReadPngPicture(&reader, HeadlessScreen(), error);
     ClosePngPicture(&reader);
     if (!ok) StopHeadless();
     return ok;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/render/png_io.h"
+
 constexpr uint32_t kMaxTicks = 100000000;
 constexpr uint32_t kDefaultEvery = 10;
 constexpr int32_t kDefaultWidth = 640;
@@ -23,6 +25,7 @@ struct RenderOptions {
     std::string framesDir;  // empty: no frames
     uint32_t every = kDefaultEvery;  // ticks between frames
     bool progress = false;  // report progress on stderr
+    uint64_t maxScreenBytes = kDefaultScreenBudget;  // a larger picture is refused before it is made
 };
 
 enum RenderExit { RENDER_OK = 0, RENDER_FAILED = 1, RENDER_BAD_INPUT = 2 };
@@ -33,8 +36,9 @@ enum RenderExit { RENDER_OK = 0, RENDER_FAILED = 1, RENDER_BAD_INPUT = 2 };
 int RunRender(const RenderOptions& options, std::string* error, int16_t* modeRun);
 
 // Starts the headless screen at the size of the PNG picture at path and
-// fills it; on failure *error says why and no screen is left.
-bool LoadPngFile(const std::string& path, std::string* error);
+// fills it; the size is checked against the budget from the picture's header,
+// before the screen is made. On failure *error says why and no screen is left.
+bool LoadPngFile(const std::string& path, std::string* error, uint64_t budget = kDefaultScreenBudget);
 
 // A frame of the frames folder: frame-000000.png, frame-000001.png, ...
 std::string FramePath(const std::string& folder, uint32_t frame);
