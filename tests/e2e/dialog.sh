@@ -110,6 +110,16 @@ has_default_look() {  # DX DY: the button's top-left corner, 40 units wide
   ((blacks >= x1 - x0))
 }
 
+# Waits until the push button at these dialog units shows the default look.
+gets_default_look() {  # DX DY
+  local i
+  for ((i = 0; i < 100; i++)); do
+    has_default_look "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 finish() {  # LABEL: waits for the program and checks its exit code
   local start
   start=$(now_ms)
@@ -207,13 +217,12 @@ echo "ok: a click gives the list the focus"
 # The default look is OK's until Tab reaches Cancel; Enter then presses Cancel.
 cp "$PROFILE" "$WORK/before.ini"
 open_dialog
-has_default_look 130 5 || fail "OK does not have the default look at first"
+gets_default_look 130 5 || fail "OK does not have the default look at first"
 has_default_look 130 25 && fail "Cancel has the default look at first"
 xdotool key Tab Tab
-sleep 0.3
-[[ -n $SHOTS ]] && shoot "$DIALOG" "$SHOTS/dialog-cancel-focused.png"
-has_default_look 130 25 || fail "the focused Cancel does not have the default look"
+gets_default_look 130 25 || fail "the focused Cancel does not get the default look"
 has_default_look 130 5 && fail "OK keeps the default look while Cancel has the focus"
+[[ -n $SHOTS ]] && shoot "$DIALOG" "$SHOTS/dialog-cancel-focused.png"
 xdotool key Return
 finish "Tab, Tab, Enter"
 cmp -s "$PROFILE" "$WORK/before.ini" || fail "Enter on the focused Cancel stored: $(cat "$PROFILE")"
