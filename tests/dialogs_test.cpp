@@ -241,6 +241,8 @@ TEST_F(DialogsTest, TheKeyboardAloneChoosesTheMode) {
          {{CLICK_LIST, 0}, {CLICK_LIST, 0}, Key(VK_SPACE), Key(VK_DOWN), Key(VK_RETURN)}, 1, "Random Black Out", "1"},
         {"Down from the box reaches OK, then Cancel, which Enter presses",
          {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}, 0, nullptr, nullptr},
+        {"Shift+Tab goes back from the box to About, then to Cancel",
+         {Key(VK_TAB, MOD_SHIFT), Key(VK_TAB, MOD_SHIFT), Key(VK_RETURN)}, 0, nullptr, nullptr},
         {"Space on the box clears it", {Key(VK_SPACE), Key(VK_UP), Key(VK_DOWN), Key(VK_RETURN)}, 1,
          "Random Black Out", "0"},
     };
@@ -283,6 +285,8 @@ TEST_F(DialogsTest, TheArrowsWalkTheGroupAndTheDefaultLookFollowsTheFocus) {
                     EXPECT_TRUE(HeadlessPressKey(dialog, key));
                     w->seen.push_back({HeadlessFocus(dialog), HeadlessDefaultButton(dialog)});
                 }
+                // With Ctrl held, an arrow is not the dialog's.
+                EXPECT_FALSE(HeadlessPressKey(dialog, VK_DOWN, MOD_CONTROL));
                 HeadlessPressKey(dialog, VK_ESCAPE);
             },
             walk);
