@@ -5,37 +5,74 @@ include(GNUInstallDirs)
 set(ZELLVANE_DATA_OUT ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${ZELLVANE_DATA_OUT})
 
-# The icon on desktops is icon 100 itself, drawn into a PNG at build time.
+# Who answers for the package, and the name desktops' software centres know it by.
+set(ZELLVANE_MAINTAINER "Zellvane developers <zellvane@example.org>" CACHE STRING
+  "The Debian package's Maintainer, and the contact in its copyright and changelog: a name and an e-mail address")
+set(ZELLVANE_APPSTREAM_ID "org.example.zellvane" CACHE STRING
+  "The AppStream component id: the project's domain reversed, then zellvane")
+
+# The icon on desktops is icon 100 itself, drawn at build time in each size
+# desktops look for, and as a scalable picture.
+set(ZELLVANE_ICON_SIZES 16 32 48 64 128 256)
 zellvane_executable(zellvane-icon tools/icon/main.cpp)
 target_link_libraries(zellvane-icon PRIVATE zellvane_resources PNG::PNG)
 set_target_properties(zellvane-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-add_custom_command(OUTPUT ${ZELLVANE_DATA_OUT}/zellvane.png
-  COMMAND zellvane-icon ${ZELLVANE_DATA_OUT}/zellvane.png
+set(ZELLVANE_ICONS ${ZELLVANE_DATA_OUT}/icons/scalable/zellvane.svg)
+foreach(size ${ZELLVANE_ICON_SIZES})
+  list(APPEND ZELLVANE_ICONS ${ZELLVANE_DATA_OUT}/icons/${size}x${size}/zellvane.png)
+endforeach()
+add_custom_command(OUTPUT ${ZELLVANE_ICONS}
+  COMMAND zellvane-icon ${ZELLVANE_DATA_OUT}/icons ${ZELLVANE_ICON_SIZES}
   DEPENDS zellvane-icon
-  COMMENT "Drawing the icon")
+  COMMENT "Drawing the icons")
 
-# Manual pages carry the project's version, and are compressed as Debian
-# wants them when gzip is there.
+# Manual pages carry the project's version; they and the changelog are
+# compressed as Debian wants them (gzip -9n) when gzip is there.
 find_program(GZIP_PROGRAM gzip)
+function(zellvane_compressed file out_var)
+  if(GZIP_PROGRAM)
+    add_custom_command(OUTPUT ${file}.gz
+      COMMAND ${GZIP_PROGRAM} -9 -n -c ${file} > ${file}.gz
+      DEPENDS ${file}
+      VERBATIM)
+    set(${out_var} ${file}.gz PARENT_SCOPE)
+  else()
+    set(${out_var} ${file} PARENT_SCOPE)
+  endif()
+endfunction()
 set(ZELLVANE_MAN_PAGES)
 foreach(page zellvane.1 zellvane-render.1)
   configure_file(data/${page} ${ZELLVANE_DATA_OUT}/${page} @ONLY)
-  if(GZIP_PROGRAM)
-    add_custom_command(OUTPUT ${ZELLVANE_DATA_OUT}/${page}.gz
-      COMMAND ${GZIP_PROGRAM} -9 -n -c ${ZELLVANE_DATA_OUT}/${page} > ${ZELLVANE_DATA_OUT}/${page}.gz
-      DEPENDS ${ZELLVANE_DATA_OUT}/${page}
-      VERBATIM)
-    list(APPEND ZELLVANE_MAN_PAGES ${ZELLVANE_DATA_OUT}/${page}.gz)
-  else()
-    list(APPEND ZELLVANE_MAN_PAGES ${ZELLVANE_DATA_OUT}/${page})
-  endif()
+  zellvane_compressed(${ZELLVANE_DATA_OUT}/${page} compressed)
+  list(APPEND ZELLVANE_MAN_PAGES ${compressed})
 endforeach()
-add_custom_target(zellvane_data ALL DEPENDS ${ZELLVANE_DATA_OUT}/zellvane.png ${ZELLVANE_MAN_PAGES})
+configure_file(data/changelog ${ZELLVANE_DATA_OUT}/changelog @ONLY)
+zellvane_compressed(${ZELLVANE_DATA_OUT}/changelog ZELLVANE_CHANGELOG)
+configure_file(data/copyright ${ZELLVANE_DATA_OUT}/copyright @ONLY)
+configure_file(data/zellvane.metainfo.xml ${ZELLVANE_DATA_OUT}/${ZELLVANE_APPSTREAM_ID}.metainfo.xml @ONLY)
+add_custom_target(zellvane_data ALL DEPENDS ${ZELLVANE_ICONS} ${ZELLVANE_MAN_PAGES} ${ZELLVANE_CHANGELOG})
 
 install(TARGETS zellvane zellvane-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (as the package's) also drops the compiler's notes, as Debian's packages do.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program zellvane zellvane-render)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+      endforeach()
+    endif()")
+endif()
 install(FILES ${ZELLVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ZELLVANE_CHANGELOG} ${ZELLVANE_DATA_OUT}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/zellvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ZELLVANE_DATA_OUT}/zellvane.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(FILES ${ZELLVANE_DATA_OUT}/${ZELLVANE_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size ${ZELLVANE_ICON_SIZES})
+  install(FILES ${ZELLVANE_DATA_OUT}/icons/${size}x${size}/zellvane.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${ZELLVANE_DATA_OUT}/icons/scalable/zellvane.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # Where screen saver hosts of the XScreenSaver kind look for a saver's settings.
 install(FILES data/zellvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
@@ -71,7 +108,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zellvane developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELLVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -25,7 +25,13 @@ function(zellvane_expose target scope root)
   target_include_directories(${target} ${scope} ${dir})
 endfunction()
 
-# Warnings, the language level and the sanitizers, on every target of ours.
+option(ZELLVANE_HARDEN "Build with the hardening flags Debian builds its packages with" ON)
+
+# Warnings, the language level, and the sanitizers or the hardening, on every
+# target of ours. The hardening is what dpkg-buildflags gives with all its
+# hardening on: checked string and memory calls (they need the optimiser, so
+# not in Debug builds), stack protection, format checks, and relocations made
+# read-only and bound at start. The sanitizers replace it.
 function(zellvane_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wno-sign-conversion)
@@ -33,6 +39,10 @@ function(zellvane_defaults target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all
                                              -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  elseif(ZELLVANE_HARDEN)
+    target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    target_compile_options(${target} PRIVATE -fstack-protector-strong -Wformat -Werror=format-security)
+    target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
   endif()
 endfunction()
 

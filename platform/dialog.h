@@ -49,6 +49,23 @@ constexpr WORD CBN_SELCHANGE = 1;
 
 constexpr LRESULT CB_ERR = -1;
 
+// The keys a dialog's controls and its dialog manager answer, and the shift
+// keys held with them.
+constexpr WPARAM VK_TAB = 0x09;
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_DOWN = 0x28;
+constexpr WPARAM VK_F4 = 0x73;  // letters and digits are their upper-case characters
+constexpr UINT MOD_ALT = 0x0001;
+constexpr UINT MOD_CONTROL = 0x0002;
+constexpr UINT MOD_SHIFT = 0x0004;
+
 // Returns the value given to EndDialog, or -1 when the dialog cannot be shown.
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 BOOL EndDialog(HWND dialog, int result);

@@ -25,20 +25,24 @@ constexpr int kFlipScreen = 3;
 constexpr int kRandomDiscolor = 5;
 constexpr int kRisingStripes = 7;
 
-enum ActionKind { CHOOSE, CLICK, KEY };
+enum ActionKind { CHOOSE, CLICK, CLICK_LIST, KEY };
 struct Action {
     ActionKind kind;
     int value;  // list index, control id or virtual key
+    UINT modifiers = 0;
 };
 
 bool Perform(HWND dialog, const Action& a) {
     switch (a.kind) {
     case CHOOSE: return HeadlessChooseListItem(dialog, IDC_MODE_LIST, a.value);
     case CLICK: return HeadlessClickButton(dialog, a.value);
-    case KEY: return HeadlessPressKey(dialog, static_cast<WPARAM>(a.value));
+    case CLICK_LIST: return HeadlessClickList(dialog, IDC_MODE_LIST);
+    case KEY: return HeadlessPressKey(dialog, static_cast<WPARAM>(a.value), a.modifiers);
     }
     return false;
 }
+
+Action Key(WPARAM key, UINT modifiers = 0) { return {KEY, static_cast<int>(key), modifiers}; }
 
 // What the user sees of the configuration dialog.
 struct View {
@@ -205,6 +209,113 @@ TEST_F(DialogsTest, TabVisitsTheTabStopsInTemplateOrderAndSkipsTheList) {
         &recorder);
     EXPECT_EQ(DialogBox(g_instance, MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, SCREENSAVERCONFIGUREDIALOG), 0);
     EXPECT_EQ(recorder.focus, (std::vector<int>{IDC_RANDOM_CHECK, IDOK, IDCANCEL, IDC_ABOUT, IDC_RANDOM_CHECK}));
+}
+
+// From a fresh profile (Flip Screen, the box checked, the focus on the box),
+// the keyboard alone reaches the list, changes it and ends the dialog.
+TEST_F(DialogsTest, TheKeyboardAloneChoosesTheMode) {
+    struct Case {
+        const char* what;
+        std::vector<Action> script;
+        int result;
+        const char* mode;  // null: nothing stored
+        const char* random;
+    };
+    const Case cases[] = {
+        {"Up reaches the list, Down twice moves on", {Key(VK_UP), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}, 1,
+         "Random Discolor", "1"},
+        {"Left reaches it too; Right moves on", {Key(VK_LEFT), Key(VK_RIGHT), Key(VK_RETURN)}, 1, "Random Black Out",
+         "1"},
+        {"Home and End", {Key(VK_UP), Key(VK_END), Key(VK_HOME), Key(VK_RETURN)}, 1, "Black Hole", "1"},
+        {"Up on the first entry stays", {Key(VK_UP), Key(VK_HOME), Key(VK_UP), Key(VK_RETURN)}, 1, "Black Hole", "1"},
+        {"a letter goes to the next entry starting with it, round to the first",
+         {Key(VK_UP), Key('S'), Key('S'), Key('S'), Key(VK_RETURN)}, 1, "Slide Screen", "1"},
+        {"Alt+Down drops it down; Down marks, Enter picks, Enter is OK",
+         {Key(VK_UP), Key(VK_DOWN, MOD_ALT), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)}, 1,
+         "Random Discolor", "1"},
+        {"F4 drops it down, Alt+Up picks",
+         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)}, 1, "Smear Right", "1"},
+        {"Escape closes only the open list",
+         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Flip Screen", "1"},
+        {"a click on the list gives it the focus: Space leaves the box",
+         {{CLICK_LIST, 0}, {CLICK_LIST, 0}, Key(VK_SPACE), Key(VK_DOWN), Key(VK_RETURN)}, 1, "Random Black Out", "1"},
+        {"Down from the box reaches OK, then Cancel, which Enter presses",
+         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}, 0, nullptr, nullptr},
+        {"Shift+Tab goes back from the box to About, then to Cancel",
+         {Key(VK_TAB, MOD_SHIFT), Key(VK_TAB, MOD_SHIFT), Key(VK_RETURN)}, 0, nullptr, nullptr},
+        {"Space on the box clears it", {Key(VK_SPACE), Key(VK_UP), Key(VK_DOWN), Key(VK_RETURN)}, 1,
+         "Random Black Out", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOver();
+        User user;
+        user.script = c.script;
+        EXPECT_EQ(RunConfigure(&user), c.result);
+        if (c.mode) {
+            EXPECT_EQ(Stored("Mode"), c.mode);
+            EXPECT_EQ(Stored("Random"), c.random);
+        } else {
+            EXPECT_EQ(MemoryProfile(kFile)->size(), 0u);
+        }
+    }
+}
+
+// The arrows walk the one group of the dialog: past the label, round from
+// the last control to the first; Tab and the arrows move the default look.
+TEST_F(DialogsTest, TheArrowsWalkTheGroupAndTheDefaultLookFollowsTheFocus) {
+    struct Seen {
+        int focus;
+        int defaultButton;
+        bool operator==(const Seen&) const = default;
+    };
+    struct Walk {
+        std::vector<WPARAM> keys;
+        std::vector<Seen> seen;
+    };
+    Walk downs{{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, {}};
+    Walk tabs{{VK_TAB, VK_TAB, VK_TAB, VK_TAB}, {}};
+    Walk ups{{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_UP, VK_UP}, {}};
+    for (Walk* walk : {&downs, &tabs, &ups}) {
+        SetHeadlessDialogUser(
+            [](HWND dialog, void* context) {
+                auto* w = static_cast<Walk*>(context);
+                w->seen.push_back({HeadlessFocus(dialog), HeadlessDefaultButton(dialog)});
+                for (WPARAM key : w->keys) {
+                    EXPECT_TRUE(HeadlessPressKey(dialog, key));
+                    w->seen.push_back({HeadlessFocus(dialog), HeadlessDefaultButton(dialog)});
+                }
+                // With Ctrl held, an arrow is not the dialog's.
+                EXPECT_FALSE(HeadlessPressKey(dialog, VK_DOWN, MOD_CONTROL));
+                HeadlessPressKey(dialog, VK_ESCAPE);
+            },
+            walk);
+        EXPECT_EQ(DialogBox(g_instance, MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, SCREENSAVERCONFIGUREDIALOG), 0);
+    }
+    const Seen box{IDC_RANDOM_CHECK, IDOK}, ok{IDOK, IDOK}, cancel{IDCANCEL, IDCANCEL}, about{IDC_ABOUT, IDC_ABOUT},
+        list{IDC_MODE_LIST, IDOK};
+    EXPECT_EQ(downs.seen, (std::vector<Seen>{box, ok, cancel, about, list, list}));
+    EXPECT_EQ(tabs.seen, (std::vector<Seen>{box, ok, cancel, about, box}));
+    EXPECT_EQ(ups.seen, (std::vector<Seen>{box, ok, cancel, about, cancel, ok}));
+}
+
+// The dialog hears of each change of the list's selection, and only then.
+TEST_F(DialogsTest, AKeyThatChangesTheListSendsSelChange) {
+    static std::vector<std::pair<WPARAM, WORD>> commands;
+    commands.clear();
+    auto recording = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_COMMAND) commands.emplace_back(wParam, HIWORD(static_cast<DWORD>(lParam)));
+        return SCREENSAVERCONFIGUREDIALOG(dialog, message, wParam, lParam);
+    };
+    SetHeadlessDialogUser(
+        [](HWND dialog, void*) {
+            for (WPARAM key : {VK_UP, VK_HOME, VK_UP, VK_DOWN, VK_F4, VK_DOWN, VK_RETURN, VK_F4, VK_ESCAPE, VK_ESCAPE})
+                EXPECT_TRUE(HeadlessPressKey(dialog, key));
+        },
+        nullptr);
+    EXPECT_EQ(DialogBox(g_instance, MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, recording), 0);
+    const std::pair<WPARAM, WORD> selChange{IDC_MODE_LIST, CBN_SELCHANGE};
+    EXPECT_EQ(commands, (std::vector<std::pair<WPARAM, WORD>>{selChange, selChange, selChange, {IDCANCEL, BN_CLICKED}}));
 }
 
 TEST_F(DialogsTest, AboutOpensOverTheDialogAndLeavesItAsItWas) {

@@ -16,6 +16,8 @@ struct HeadlessDialog {
     DLGPROC proc;
     std::vector<ControlState> controls;
     int focus;  // index of the focused control, -1: none
+    int dropped;    // index of the dropped-down list, -1: none
+    int highlight;  // the entry marked in the dropped-down list
     bool ended;
     int result;
 };
@@ -55,12 +57,40 @@ bool Click(HeadlessDialog* d, int index) {
     return true;
 }
 
+// The list's selection becomes the entry; the dialog hears of a change.
+void Select(HeadlessDialog* d, int index, int entry) {
+    ControlState& list = d->controls[static_cast<size_t>(index)];
+    if (entry == list.selection) return;
+    list.selection = entry;
+    Command(d, static_cast<WORD>(d->t->controls[index].id), CBN_SELCHANGE);
+}
+
+void DropDown(HeadlessDialog* d, int index) {
+    d->dropped = index;
+    d->highlight = d->controls[static_cast<size_t>(index)].selection;
+}
+
+// The dropped-down list takes every key until it closes.
+void DroppedKey(HeadlessDialog* d, WPARAM key, UINT modifiers) {
+    auto index = static_cast<size_t>(d->dropped);
+    DroppedListResult r = DroppedListKey(d->controls[index], d->highlight, key, modifiers);
+    switch (r.action) {
+    case DROPPED_MOVE: d->highlight = r.entry; break;
+    case DROPPED_PICK:
+        d->dropped = -1;
+        if (r.entry >= 0) Select(d, static_cast<int>(index), r.entry);
+        break;
+    case DROPPED_CANCEL: d->dropped = -1; break;
+    case DROPPED_NOTHING: break;
+    }
+}
+
 }  // namespace
 
 int HeadlessRunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc) {
     auto d = std::make_unique<HeadlessDialog>(HeadlessDialog{
-        {nullptr, 0, t->style, t->x, t->y, t->cx, t->cy, owner, instance, true, "#32770"}, t, owner, proc, {}, -1,
-        false, 0});
+        {nullptr, 0, t->style, t->x, t->y, t->cx, t->cy, owner, instance, true, "#32770"}, t, owner, proc, {}, -1, -1,
+        -1, false, 0});
     for (size_t i = 0; i < t->controlCount; ++i) d->controls.push_back(NewControlState(t->controls[i]));
     g_open.push_back(d.get());
     // Nonzero asks the dialog manager to focus the first tab stop.
@@ -117,6 +147,17 @@ LPCSTR HeadlessListItem(HWND dialog, int id, int index) {
     return c->items[static_cast<size_t>(index)].c_str();
 }
 
+int HeadlessDefaultButton(HWND dialog) {
+    HeadlessDialog* d = Find(dialog);
+    int button = d ? DefaultButton(d->t, d->focus) : -1;
+    return button >= 0 ? d->t->controls[button].id : -1;
+}
+
+bool HeadlessListDropped(HWND dialog, int id) {
+    HeadlessDialog* d = Find(dialog);
+    return d && d->dropped >= 0 && d->dropped == ControlIndexOf(d->t, id);
+}
+
 bool HeadlessChooseListItem(HWND dialog, int id, int index) {
     HeadlessDialog* d = Active(dialog);
     int i = d ? ControlIndexOf(d->t, id) : -1;
@@ -124,25 +165,53 @@ bool HeadlessChooseListItem(HWND dialog, int id, int index) {
     ControlState& list = d->controls[static_cast<size_t>(i)];
     if (list.kind != CONTROL_DROPDOWN_LIST || index < 0 || index >= static_cast<int>(list.items.size())) return false;
     d->focus = i;
+    d->dropped = -1;
     list.selection = index;
     Command(d, static_cast<WORD>(id), CBN_SELCHANGE);
+    return true;
+}
+
+bool HeadlessClickList(HWND dialog, int id) {
+    HeadlessDialog* d = Active(dialog);
+    int i = d ? ControlIndexOf(d->t, id) : -1;
+    if (i < 0 || d->controls[static_cast<size_t>(i)].kind != CONTROL_DROPDOWN_LIST) return false;
+    d->focus = i;
+    if (d->dropped == i)
+        d->dropped = -1;
+    else
+        DropDown(d, i);
     return true;
 }
 
 bool HeadlessClickButton(HWND dialog, int id) {
     HeadlessDialog* d = Active(dialog);
     int i = d ? ControlIndexOf(d->t, id) : -1;
-    return i >= 0 && Click(d, i);
+    if (i < 0) return false;
+    // A click beside a dropped-down list only closes it.
+    if (d->dropped >= 0) {
+        d->dropped = -1;
+        return true;
+    }
+    return Click(d, i);
 }
 
-bool HeadlessPressKey(HWND dialog, WPARAM key) {
+bool HeadlessPressKey(HWND dialog, WPARAM key, UINT modifiers) {
     HeadlessDialog* d = Active(dialog);
     if (!d) return false;
-    switch (key) {
-    case VK_RETURN: Command(d, EnterCommand(d->t, d->focus), BN_CLICKED); return true;
-    case VK_ESCAPE: Command(d, IDCANCEL, BN_CLICKED); return true;
-    case VK_TAB: d->focus = NextTabStop(d->t, d->focus, false); return true;
-    case VK_SPACE: return d->focus >= 0 && Click(d, d->focus);
-    default: return false;
+    if (d->dropped >= 0) {
+        DroppedKey(d, key, modifiers);
+        return true;
     }
+    const ControlState* focused = d->focus >= 0 ? &d->controls[static_cast<size_t>(d->focus)] : nullptr;
+    DialogKeyResult r = DialogKey(d->t, d->focus, focused, key, modifiers);
+    switch (r.action) {
+    case KEY_NOT_HANDLED: return false;
+    case KEY_NOTHING: return true;
+    case KEY_FOCUS: d->focus = r.value; return true;
+    case KEY_SELECT: Select(d, d->focus, r.value); return true;
+    case KEY_DROP_DOWN: DropDown(d, d->focus); return true;
+    case KEY_COMMAND: Command(d, static_cast<WORD>(r.value), BN_CLICKED); return true;
+    case KEY_CLICK: return Click(d, r.value);
+    }
+    return false;
 }

@@ -41,22 +41,33 @@ int HeadlessFocus(HWND dialog);
 int HeadlessListCount(HWND dialog, int id);
 LPCSTR HeadlessListItem(HWND dialog, int id, int index);
 
+// The push button that has the default look, the one Enter presses: the
+// focused push button, else the default push button; -1 when none.
+int HeadlessDefaultButton(HWND dialog);
+bool HeadlessListDropped(HWND dialog, int id);
+
 // The user's actions, each producing the messages the platform's dialog
 // manager sends for it. Input reaches only the innermost open dialog, before
 // it is ended; the calls return false when the action could not be made.
 // Choosing a list entry focuses the list, selects the entry and sends
 // WM_COMMAND with the list's id.
 bool HeadlessChooseListItem(HWND dialog, int id, int index);
+// A click on a list's box focuses the list and drops it down, or closes it
+// when it is down.
+bool HeadlessClickList(HWND dialog, int id);
 // A click focuses the button; a check box toggles; WM_COMMAND with its id.
+// While a list is dropped down, a click elsewhere only closes it.
 bool HeadlessClickButton(HWND dialog, int id);
-// VK_RETURN: WM_COMMAND for the focused push button, else the default one.
-// VK_ESCAPE: WM_COMMAND IDCANCEL. VK_TAB: the focus to the next tab stop.
-// VK_SPACE: clicks the focused button.
-bool HeadlessPressKey(HWND dialog, WPARAM key);
-constexpr WPARAM VK_TAB = 0x09;
-constexpr WPARAM VK_RETURN = 0x0D;
-constexpr WPARAM VK_ESCAPE = 0x1B;
-constexpr WPARAM VK_SPACE = 0x20;
+// A key, with MOD_ALT, MOD_SHIFT or MOD_CONTROL held. VK_RETURN: WM_COMMAND
+// for the default button. VK_ESCAPE: WM_COMMAND IDCANCEL. VK_TAB: the focus
+// to the next tab stop (with MOD_SHIFT the one before). VK_SPACE clicks the
+// focused button. The arrows move the focus within its group, or on a
+// focused list change its selection (WM_COMMAND with CBN_SELCHANGE), as Home,
+// End and the first letter of an entry do; F4 or Alt with Up or Down drop it
+// down. While a list is down it takes every key: the arrows mark an entry,
+// Enter, F4 or Alt with Up or Down pick it, Escape leaves the selection.
+// False for a key the dialog does not use.
+bool HeadlessPressKey(HWND dialog, WPARAM key, UINT modifiers = 0);
 
 // The backend's dialog entries (platform/headless/dialogs.cpp).
 int HeadlessRunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc);

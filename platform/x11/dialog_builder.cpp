@@ -9,10 +9,10 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_RGB_Image.H>
-#include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
 #include "platform/kernel.h"
+#include "platform/x11/dialog_list.h"
 
 namespace {
 
@@ -31,28 +31,96 @@ public:
         : Fl_Double_Window(x, y, w, h), input_(input), dialog_(dialog) {}
 
     void Act(int control) { input_->Act(dialog_, control); }
-    void Escape() { input_->Escape(dialog_); }
+    void Close() { input_->Close(dialog_); }
+    void FocusMoved() { input_->FocusMoved(dialog_); }
 
-    // Enter and Escape are the dialog manager's, whichever control has the
-    // focus; FLTK would give Enter to the return button alone.
+    // Every key no control takes is the dialog manager's: FLTK's own moves
+    // between widgets by their places and would give Enter to one button.
+    // A key comes as a shortcut when no widget has FLTK's focus, as after a
+    // window over the dialog closed; the focused control gets it back.
     int handle(int event) override {
-        if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META))) {
-            int key = Fl::event_key();
-            if (key == FL_Enter || key == FL_KP_Enter) {
-                input_->Enter(dialog_);
-                return 1;
-            }
-            if (key == FL_Escape) {
-                input_->Escape(dialog_);
-                return 1;
-            }
+        if (event == FL_FOCUS && input_->Refocus(dialog_)) return 1;
+        if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+            if (event == FL_SHORTCUT && !contains(Fl::focus())) input_->Refocus(dialog_);
+            WPARAM key = 0;
+            UINT modifiers = 0;
+            return VirtualKeyOfEvent(&key, &modifiers) && input_->Key(dialog_, key, modifiers);
         }
-        return Fl_Double_Window::handle(event);
+        int used = Fl_Double_Window::handle(event);
+        input_->FocusMoved(dialog_);
+        return used;
     }
 
 private:
     const DialogInput* input_;
     void* dialog_;
+};
+
+// A push button; the one with the default look, which Enter presses, has a
+// black frame round it, as on the platform.
+class PushButton : public Fl_Button {
+public:
+    PushButton(int x, int y, int w, int h, const char* text, bool isDefault)
+        : Fl_Button(x, y, w, h, text), default_(isDefault) {}
+
+    void Default(bool isDefault) {
+        if (isDefault == default_) return;
+        default_ = isDefault;
+        redraw();
+    }
+
+    void draw() override {
+        int inset = default_ ? 1 : 0;
+        if (default_) {
+            fl_color(FL_BLACK);
+            fl_rect(x(), y(), w(), h());
+        }
+        Fl_Boxtype face = value() ? (down_box() ? down_box() : fl_down(box())) : box();
+        int X = x() + inset, Y = y() + inset, W = w() - 2 * inset, H = h() - 2 * inset;
+        draw_box(face, X, Y, W, H, value() ? selection_color() : color());
+        draw_label(X, Y, W, H);
+        if (Fl::focus() == this) draw_focus(face, X, Y, W, H);
+    }
+
+private:
+    bool default_;
+};
+
+// The closed drop-down list: the selected entry and the arrow. A click
+// gives it the focus and drops it down; the keys are the dialog manager's.
+class DropDownBox : public Fl_Choice {
+public:
+    DropDownBox(int x, int y, int w, int h, int listHeight) : Fl_Choice(x, y, w, h), listHeight_(listHeight) {}
+
+    void DropDown() {
+        ControlState list{CONTROL_DROPDOWN_LIST, {}, value(), 0};
+        for (int i = 0; i < size() - 1; ++i) list.items.emplace_back(menu()[i].text ? menu()[i].text : "");
+        DropDownPlace place{window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, textfont(),
+                            textsize()};
+        int entry = DropDownList(place, list);
+        // The open list took FLTK's focus with it.
+        take_focus();
+        if (entry < 0 || entry == value()) return;
+        value(entry);
+        redraw();
+        do_callback();
+    }
+
+    int handle(int event) override {
+        switch (event) {
+        case FL_PUSH:
+            take_focus();
+            static_cast<DialogWindow*>(window())->FocusMoved();
+            DropDown();
+            return 1;
+        case FL_KEYBOARD:
+        case FL_SHORTCUT: return 0;
+        default: return Fl_Choice::handle(event);
+        }
+    }
+
+private:
+    int listHeight_;
 };
 
 // Static text: left-aligned, clipped to the control, wrapped at word
@@ -98,7 +166,7 @@ private:
 };
 
 void OnControl(Fl_Widget* w, long control) { static_cast<DialogWindow*>(w->window())->Act(static_cast<int>(control)); }
-void OnClose(Fl_Widget* w, void*) { static_cast<DialogWindow*>(w)->Escape(); }
+void OnClose(Fl_Widget* w, void*) { static_cast<DialogWindow*>(w)->Close(); }
 
 int MulDiv(int a, int b, int c) { return (a * b + (a * b >= 0 ? c / 2 : -c / 2)) / c; }
 
@@ -116,11 +184,13 @@ Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kin
         rule->color(FL_BLACK);
         return rule;
     }
-    case CONTROL_PUSH_BUTTON: return new Fl_Button(x, y, w, h, c.text);
-    case CONTROL_DEFAULT_BUTTON: return new Fl_Return_Button(x, y, w, h, c.text);
+    case CONTROL_PUSH_BUTTON: return new PushButton(x, y, w, h, c.text, false);
+    case CONTROL_DEFAULT_BUTTON: return new PushButton(x, y, w, h, c.text, true);
     case CONTROL_CHECK_BOX: return new Fl_Check_Button(x, y, w, h, c.text);
     case CONTROL_DROPDOWN_LIST: {
-        auto* list = new Fl_Choice(x, y, w, font.charHeight + kListFrame);
+        // The control's height holds the closed box and the open list.
+        int boxHeight = font.charHeight + kListFrame;
+        auto* list = new DropDownBox(x, y, w, boxHeight, h - boxHeight);
         list->textfont(font.face);
         list->textsize(font.size);
         return list;
@@ -162,7 +232,7 @@ void BuildDialog(HINSTANCE instance, const DialogTemplate* t, int x, int y, cons
             w->labelfont(font.face);
             w->labelsize(font.size);
             w->callback(OnControl, static_cast<long>(i));
-            if (!IsTabStop(c)) w->clear_visible_focus();
+            if (!TakesFocus(c)) w->clear_visible_focus();
             if (!(c.style & WS_VISIBLE)) w->hide();
         }
         built->controls.push_back({&c, NewControlState(c), w, {}});
@@ -195,4 +265,25 @@ void ReadControlState(BuiltControl* c) {
         c->state.check = static_cast<Fl_Check_Button*>(c->widget)->value() ? 1 : 0;
     else if (c->state.kind == CONTROL_DROPDOWN_LIST)
         c->state.selection = static_cast<Fl_Choice*>(c->widget)->value();
+}
+
+void ShowDefaultButton(BuiltDialog* built, int index) {
+    for (size_t i = 0; i < built->controls.size(); ++i) {
+        BuiltControl& c = built->controls[i];
+        if (c.widget && IsPushButton(c.state.kind))
+            static_cast<PushButton*>(c.widget)->Default(static_cast<int>(i) == index);
+    }
+}
+
+void ClickControl(BuiltControl* c) {
+    if (!c->widget) return;
+    if (c->state.kind == CONTROL_CHECK_BOX) {
+        auto* box = static_cast<Fl_Check_Button*>(c->widget);
+        box->value(!box->value());
+    }
+    c->widget->do_callback();
+}
+
+void DropDownControl(BuiltControl* c) {
+    if (c->widget && c->state.kind == CONTROL_DROPDOWN_LIST) static_cast<DropDownBox*>(c->widget)->DropDown();
 }

@@ -28,8 +28,11 @@ struct BuiltControl {
 // What the user does, reported to the dialog that owns the window.
 struct DialogInput {
     void (*Act)(void* dialog, int control);  // a click or a choice on a control
-    void (*Enter)(void* dialog);
-    void (*Escape)(void* dialog);            // also the window's close button
+    // A key that no control took; true when the dialog used it.
+    bool (*Key)(void* dialog, WPARAM key, UINT modifiers);
+    void (*FocusMoved)(void* dialog);  // after any event: a click may have moved the focus
+    bool (*Refocus)(void* dialog);     // the window got the focus back; true when a control took it
+    void (*Close)(void* dialog);       // the window's close button
 };
 
 struct BuiltDialog {
@@ -50,3 +53,9 @@ void BuildDialog(HINSTANCE instance, const DialogTemplate* t, int x, int y, cons
 // Shows a control's state in its widget, and reads the user's change back.
 void ShowControlState(BuiltControl* c);
 void ReadControlState(BuiltControl* c);
+// Gives the push button at this index the default look, and takes it from the others.
+void ShowDefaultButton(BuiltDialog* built, int index);
+// What a click does: a check box toggles; the widget's callback runs.
+void ClickControl(BuiltControl* c);
+// Drops a drop-down list down; a pick runs its callback.
+void DropDownControl(BuiltControl* c);

@@ -24,6 +24,7 @@ struct FltkDialog {
     const DialogTemplate* t;
     DLGPROC proc;
     BuiltDialog built;
+    int focus;  // the control with the focus, -1: none
     bool ended;
     int result;
 };
@@ -41,28 +42,72 @@ void Command(FltkDialog* d, WORD id, WORD notification) {
     if (!d->ended) d->proc(&d->record, WM_COMMAND, id, CommandParam(notification));
 }
 
-int FocusedControl(FltkDialog* d) {
+// The control whose widget has FLTK's focus; -1 when none has.
+int FocusedWidget(FltkDialog* d) {
     const auto& controls = d->built.controls;
     for (size_t i = 0; i < controls.size(); ++i)
         if (controls[i].widget && controls[i].widget == Fl::focus()) return static_cast<int>(i);
     return -1;
 }
 
+BuiltControl& ControlAt(FltkDialog* d, int index) { return d->built.controls[static_cast<size_t>(index)]; }
+
+// The default look goes with the focus.
+void Focus(FltkDialog* d, int index) {
+    Fl_Widget* widget = ControlAt(d, index).widget;
+    if (!widget || !widget->take_focus()) return;
+    d->focus = index;
+    ShowDefaultButton(&d->built, DefaultButton(d->t, index));
+}
+
 void OnAct(void* dialog, int index) {
     auto* d = static_cast<FltkDialog*>(dialog);
-    BuiltControl& c = d->built.controls[static_cast<size_t>(index)];
+    BuiltControl& c = ControlAt(d, index);
     ReadControlState(&c);
     Command(d, static_cast<WORD>(c.control->id), c.state.kind == CONTROL_DROPDOWN_LIST ? CBN_SELCHANGE : BN_CLICKED);
 }
 
-void OnEnter(void* dialog) {
+bool OnKey(void* dialog, WPARAM key, UINT modifiers) {
     auto* d = static_cast<FltkDialog*>(dialog);
-    Command(d, EnterCommand(d->t, FocusedControl(d)), BN_CLICKED);
+    const ControlState* focused = d->focus >= 0 ? &ControlAt(d, d->focus).state : nullptr;
+    DialogKeyResult r = DialogKey(d->t, d->focus, focused, key, modifiers);
+    switch (r.action) {
+    case KEY_NOT_HANDLED: return false;
+    case KEY_NOTHING: break;
+    case KEY_FOCUS: Focus(d, r.value); break;
+    case KEY_SELECT: {
+        BuiltControl& list = ControlAt(d, d->focus);
+        list.state.selection = r.value;
+        ShowControlState(&list);
+        Command(d, static_cast<WORD>(list.control->id), CBN_SELCHANGE);
+        break;
+    }
+    case KEY_DROP_DOWN: DropDownControl(&ControlAt(d, d->focus)); break;
+    case KEY_COMMAND: Command(d, static_cast<WORD>(r.value), BN_CLICKED); break;
+    case KEY_CLICK: ClickControl(&ControlAt(d, r.value)); break;
+    }
+    return true;
 }
 
-void OnEscape(void* dialog) { Command(static_cast<FltkDialog*>(dialog), IDCANCEL, BN_CLICKED); }
+// A click on a control gives it FLTK's focus; the dialog follows.
+void OnFocusMoved(void* dialog) {
+    auto* d = static_cast<FltkDialog*>(dialog);
+    int focused = FocusedWidget(d);
+    if (focused >= 0 && focused != d->focus) {
+        d->focus = focused;
+        ShowDefaultButton(&d->built, DefaultButton(d->t, focused));
+    }
+}
 
-const DialogInput kInput = {OnAct, OnEnter, OnEscape};
+bool OnRefocus(void* dialog) {
+    auto* d = static_cast<FltkDialog*>(dialog);
+    Fl_Widget* widget = d->focus >= 0 ? ControlAt(d, d->focus).widget : nullptr;
+    return widget && widget->take_focus();
+}
+
+void OnClose(void* dialog) { Command(static_cast<FltkDialog*>(dialog), IDCANCEL, BN_CLICKED); }
+
+const DialogInput kInput = {OnAct, OnKey, OnFocusMoved, OnRefocus, OnClose};
 
 // The window that is active on the display: the one a dialog owned by a
 // window outside this program opens over.
@@ -115,8 +160,7 @@ void ShowDialog(FltkDialog* d, Window above, bool focusFirstTabStop) {
     window->show();
     if (above != None) XSetTransientForHint(fl_display, fl_xid(window), above);
     int first = focusFirstTabStop ? FirstTabStop(d->t) : -1;
-    if (first >= 0 && d->built.controls[static_cast<size_t>(first)].widget)
-        d->built.controls[static_cast<size_t>(first)].widget->take_focus();
+    if (first >= 0) Focus(d, first);
 }
 
 }  // namespace
@@ -155,7 +199,7 @@ void ReleaseDialogDisplay() {
 int RunFltkDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc) {
     if (!t || !proc || !fl_display) return -1;
     auto d = std::make_unique<FltkDialog>(FltkDialog{
-        {nullptr, 0, t->style, 0, 0, 0, 0, owner, instance, true, "#32770"}, t, proc, {}, false, 0});
+        {nullptr, 0, t->style, 0, 0, 0, 0, owner, instance, true, "#32770"}, t, proc, {}, -1, false, 0});
     d->built.font = ChooseDialogFont(t);
     const DialogFont& font = d->built.font;
     int ownerX, ownerY;
@@ -179,6 +223,8 @@ int RunFltkDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     }
     d->built.window->hide();
     g_open.pop_back();
+    // The owner's focused control takes the keys again.
+    if (!g_open.empty()) OnRefocus(g_open.back());
     d->record.alive = false;
     Fl::flush();
     return d->ended ? d->result : -1;

@@ -2,8 +2,9 @@
 # The install as a packager runs it: under DESTDIR with a prefix of its own,
 # every file where desktops, man and screen saver hosts look for it and
 # nothing else; pages that render without a warning and name every option
-# the programs take; a desktop entry and a settings file that their readers
-# accept; and uninstall takes it all away again.
+# the programs take; a desktop entry, icons, AppStream metadata and a
+# settings file that their readers accept; and uninstall takes it all away
+# again.
 set -u
 build=$(cd "$1/.." && pwd)
 work=$(mktemp -d)
@@ -30,15 +31,23 @@ grep -v "^-- Install configuration" "$work/install.log" | grep -v "^-- \(Install
 
 # The tree: each file once, in its place (a page may be compressed).
 find "$work/root" -type f | sed "s|^$root/||; s|\.gz$||" | sort >"$work/tree"
-cat >"$work/expected" <<'EOF'
+appstream_id=$(sed -n 's/^ZELLVANE_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
+sizes=(16 32 48 64 128 256)
+{
+  cat <<EOF
 bin/zellvane
 bin/zellvane-render
 share/applications/zellvane.desktop
-share/icons/hicolor/32x32/apps/zellvane.png
+share/doc/zellvane/changelog
+share/doc/zellvane/copyright
+share/icons/hicolor/scalable/apps/zellvane.svg
 share/man/man1/zellvane-render.1
 share/man/man1/zellvane.1
+share/metainfo/$appstream_id.metainfo.xml
 share/xscreensaver/config/zellvane.xml
 EOF
+  for size in "${sizes[@]}"; do echo "share/icons/hicolor/${size}x$size/apps/zellvane.png"; done
+} | sort >"$work/expected"
 diff -u "$work/expected" "$work/tree" >&2 || fail "the installed tree differs from the expected one"
 for program in zellvane zellvane-render; do
   [[ -x $root/bin/$program ]] || fail "bin/$program is not executable"
@@ -47,9 +56,30 @@ version=$("$root/bin/zellvane" --version) || fail "the installed zellvane does n
 [[ $("$root/bin/zellvane-render" --version) == "zellvane-render ${version#zellvane }" ]] ||
   fail "the two programs give different versions"
 
-# The icon: a 32x32 PNG.
-header=$(od -An -v -tx1 -N24 "$root/share/icons/hicolor/32x32/apps/zellvane.png" | tr -d ' \n')
-[[ $header == 89504e470d0a1a0a0000000d494844520000002000000020 ]] || fail "the icon is not a 32x32 PNG: $header"
+# The icons: a PNG of each size, and a scalable one whose squares are the
+# 32x32 icon's pixels.
+for size in "${sizes[@]}"; do
+  header=$(od -An -v -tx1 -N24 "$root/share/icons/hicolor/${size}x$size/apps/zellvane.png" | tr -d ' \n')
+  [[ $header == 89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$size" "$size") ]] ||
+    fail "the ${size}x$size icon is not a PNG of that size: $header"
+done
+svg=$root/share/icons/hicolor/scalable/apps/zellvane.svg
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$svg" || fail "zellvane.svg is not well-formed XML"
+fi
+if command -v convert >/dev/null; then
+  # Each drawn pixel as "x y rrggbb", from both pictures.
+  convert "$root/share/icons/hicolor/32x32/apps/zellvane.png" txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): .*#\([0-9A-F]\{6\}\)FF .*/\1 \2 \3/p' | tr 'A-F' 'a-f' | sort >"$work/png.pixels"
+  sed -n 's/.*x="\([0-9]*\)" y="\([0-9]*\)" width="\([0-9]*\)" height="1" fill="#\([0-9a-f]*\)".*/\1 \2 \3 \4/p' "$svg" |
+    awk '{ for (i = 0; i < $3; i++) print $1 + i, $2, $4 }' | sort >"$work/svg.pixels"
+  [[ -s $work/png.pixels ]] && cmp -s "$work/png.pixels" "$work/svg.pixels" ||
+    fail "the scalable icon does not draw the 32x32 icon's pixels"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$root/share/metainfo/$appstream_id.metainfo.xml" >"$work/appstream" 2>&1 ||
+    fail "appstreamcli refuses the metadata: $(cat "$work/appstream")"
+fi
 
 page() {  # NAME: the installed page as text
   local file=$root/share/man/man1/$1.1

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package CPack builds: its files, its fields and programs that
-# still run after stripping. Built into a temporary folder, so the build
-# tree keeps no package. With CI=true or ZELLVANE_TEST_DPKG=1 (as root) the
+# still run after stripping; its changelog and copyright as Debian reads
+# them, lintian without an error or a warning and AppStream metadata that
+# validates (each where the tool is installed). Built into a temporary
+# folder, so the build tree keeps no package. With CI=true or ZELLVANE_TEST_DPKG=1 (as root) the
 # package is also installed with dpkg and removed again; that part is left
 # out where Zellvane is already installed as a package, so as not to touch it.
 set -u
@@ -32,15 +34,22 @@ dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb cannot list the package"
 echo "The package holds:"
 awk '{ print "  " $NF }' "$work/contents"
 awk '$1 !~ /^d/ { sub(/^\.\//, "", $NF); sub(/\.gz$/, "", $NF); print $NF }' "$work/contents" | sort >"$work/files"
-cat >"$work/expected" <<'EOF'
+appstream_id=$(sed -n 's/^ZELLVANE_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
+{
+  cat <<EOF
 usr/bin/zellvane
 usr/bin/zellvane-render
 usr/share/applications/zellvane.desktop
-usr/share/icons/hicolor/32x32/apps/zellvane.png
+usr/share/doc/zellvane/changelog
+usr/share/doc/zellvane/copyright
+usr/share/icons/hicolor/scalable/apps/zellvane.svg
 usr/share/man/man1/zellvane-render.1
 usr/share/man/man1/zellvane.1
+usr/share/metainfo/$appstream_id.metainfo.xml
 usr/share/xscreensaver/config/zellvane.xml
 EOF
+  for size in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/zellvane.png"; done
+} | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from the expected ones"
 grep -v '^d' "$work/contents" | awk '$2 != "root/root" { bad = 1 } END { exit bad }' ||
   fail "files in the package are not owned by root"
@@ -54,6 +63,28 @@ dpkg-deb -x "$deb" "$work/x" || fail "dpkg-deb cannot unpack the package"
 [[ $("$work/x/usr/bin/zellvane" --version) == "$version" ]] || fail "the packaged zellvane does not run"
 "$work/x/usr/bin/zellvane-render" --mode 0 --seed 1 --ticks 5 --size 8x8 --out "$work/x.png" ||
   fail "the packaged zellvane-render does not run"
+
+doc=$work/x/usr/share/doc/zellvane
+[[ $(zcat "$doc/changelog.gz" | head -n 1) == "zellvane (${version#zellvane }) "* ]] ||
+  fail "the changelog does not start with this version: $(zcat "$doc/changelog.gz" | head -n 1)"
+[[ $(head -n 1 "$doc/copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+  fail "the copyright file is not in the machine-readable format"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ $maintainer =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "the Maintainer has no e-mail address: $maintainer"
+
+if command -v lintian >/dev/null; then
+  # lintian says on stderr when it runs as root; the tags are on stdout.
+  lintian --fail-on error,warning "$deb" 2>/dev/null >"$work/lintian" || fail "lintian: $(cat "$work/lintian")"
+  grep -E '^(E|W):' "$work/lintian" >&2 && fail "lintian reports errors or warnings"
+else
+  echo "skipped lintian: it is not installed"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate-tree --no-net "$work/x" >"$work/appstream" 2>&1 ||
+    fail "appstreamcli refuses the package's metadata: $(cat "$work/appstream")"
+else
+  echo "skipped appstreamcli: it is not installed"
+fi
 
 if [[ ${CI:-} != true && ${ZELLVANE_TEST_DPKG:-} != 1 ]]; then
   echo "skipped dpkg -i and -r: set CI=true or ZELLVANE_TEST_DPKG=1 to install and remove the package"

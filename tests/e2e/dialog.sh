@@ -2,8 +2,10 @@
 # The configuration dialog on a real display: chosen with the mouse and ended
 # with Enter it stores the mode and the check box and exits with 1; ended with
 # Escape it leaves the profile as it was. The About box opens over it and
-# Enter closes it. With ZELLVANE_DIALOG_SHOTS=DIR set, pictures of both
-# dialogs are written there.
+# Enter closes it. From the keyboard alone: the arrows reach the mode list
+# and change its selection, Alt+Down and F4 drop it down whole on the screen,
+# and the default look (and Enter) follows the focused push button. With
+# ZELLVANE_DIALOG_SHOTS=DIR set, pictures of the dialogs are written there.
 source "$(dirname "$0")/common.bash"
 SHOTS=${ZELLVANE_DIALOG_SHOTS:-}
 PROFILE=$XDG_CONFIG_HOME/zellvane/CONTROL.INI
@@ -61,23 +63,62 @@ open_dialog() {
   sleep 0.3
 }
 
-# Opens the drop-down list with a click and clicks entry INDEX of its ten.
-choose() {  # INDEX
-  local before id i popup=
-  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
-  xdotool mousemove $(at 60 15) mousemove_relative 0 8 click 1
+shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+
+# Runs the xdotool arguments and waits for the window they open: the open
+# mode list, whose geometry is then in X, Y, WIDTH and HEIGHT.
+drop_down() {  # XDOTOOL_ARGS...
+  local before id i
+  before=$(shown_windows)
+  POPUP=
+  xdotool "$@"
   for ((i = 0; i < 100; i++)); do
-    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-      grep -qx "$id" <<<"$before" || popup=$id
+    for id in $(shown_windows); do
+      grep -qx "$id" <<<"$before" || POPUP=$id
     done
-    [[ -n $popup ]] && break
+    [[ -n $POPUP ]] && break
     sleep 0.05
   done
-  [[ -n $popup ]] || fail "the mode list did not drop down"
-  geometry "$popup"
+  [[ -n $POPUP ]] || fail "the mode list did not drop down"
+  geometry "$POPUP"
+}
+
+popup_gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$POPUP" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Opens the drop-down list with a click and clicks entry INDEX of its ten.
+choose() {  # INDEX
+  drop_down mousemove $(at 60 15) mousemove_relative 0 8 click 1
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $1 + 1) / 20)) click 1
-  sleep 0.2
+  popup_gone || fail "the mode list stayed open after a pick"
   xdotool mousemove $(at 90 40)
+}
+
+# Whether the push button at these dialog units has the default look: a
+# black frame, whose top edge is a black line nearly the button's width.
+has_default_look() {  # DX DY: the button's top-left corner, 40 units wide
+  local x0 y0 x1 blacks
+  read -r x0 y0 < <(at $(($1 + 4)) "$2")
+  read -r x1 _ < <(at $(($1 + 36)) "$2")
+  blacks=$(xwd -root -silent | convert xwd:- -crop "$((x1 - x0))x5+$x0+$((y0 - 2))" -depth 8 rgb:- |
+    od -An -v -tu1 -w3 | awk '!$1 && !$2 && !$3 { n++ } END { print n + 0 }')
+  ((blacks >= x1 - x0))
+}
+
+# Waits until the push button at these dialog units shows the default look.
+gets_default_look() {  # DX DY
+  local i
+  for ((i = 0; i < 100; i++)); do
+    has_default_look "$@" && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 finish() {  # LABEL: waits for the program and checks its exit code
@@ -104,7 +145,9 @@ gone "About Zellvane" || fail "Enter did not close the About box"
 xdotool mousemove $(at 90 40)
 sleep 0.2
 has_exited "$DIALOG_PID" && fail "the dialog closed with the About box"
-xdotool key Return
+# The About button keeps the focus, and Enter would press it again: Tab
+# moves on to the check box, and Enter is OK's again.
+xdotool key Tab Return
 finish "Enter"
 grep -qx 'Mode=Random Discolor' "$PROFILE" || fail "Mode was not stored: $(cat "$PROFILE")"
 grep -qx 'Random=0' "$PROFILE" || fail "Random was not stored: $(cat "$PROFILE")"
@@ -120,6 +163,71 @@ xdotool mousemove $(at 90 40) key Escape
 finish "Escape"
 cmp -s "$PROFILE" "$WORK/before.ini" || fail "Escape changed the profile: $(cat "$PROFILE")"
 echo "ok: Escape stored nothing"
+
+# Keyboard only, from a fresh profile: Up reaches the list from the check box
+# (the label is skipped), Down twice moves from Flip Screen to Random
+# Discolor, and Enter is OK's.
+rm -f "$PROFILE"
+open_dialog
+xdotool key Up Down Down Return
+finish "Up, Down, Down, Enter"
+grep -qx 'Mode=Random Discolor' "$PROFILE" || fail "the arrows did not choose the mode: $(cat "$PROFILE")"
+grep -qx 'Random=1' "$PROFILE" || fail "the check box changed: $(cat "$PROFILE")"
+echo "ok: Up, Down, Down, Enter stored Random Discolor with the box still checked"
+
+# The last entry selected, the list drops down under its box and whole on the
+# screen; Up and Enter pick the entry before it, and the dialog stays open.
+# F4 drops it down again and Escape closes only the list.
+write_profile "Smear Right"
+open_dialog
+xdotool key Up
+drop_down key alt+Down
+read -r _ box_top < <(at 0 15)
+((Y > box_top && Y + HEIGHT <= 768 && X >= 0 && X + WIDTH <= 1024)) ||
+  fail "the open list is at $X,$Y ($WIDTH x $HEIGHT), not whole under its box (at $box_top) on the screen"
+if [[ -n $SHOTS ]]; then
+  bottom=$((Y + HEIGHT > DY0 + DH ? Y + HEIGHT : DY0 + DH))
+  xwd -root -silent | convert xwd:- -crop "$((DW + 16))x$((bottom - DY0 + 16))+$((DX0 - 8))+$((DY0 - 8))" +repage \
+    "$SHOTS/dialog-dropped.png"
+fi
+xdotool key Up Return
+popup_gone || fail "Enter did not close the open list"
+drop_down key F4
+xdotool key Escape
+popup_gone || fail "Escape did not close the open list"
+sleep 0.2
+has_exited "$DIALOG_PID" && fail "Escape on the open list closed the dialog"
+xdotool key Return
+finish "Alt+Down, Up, Enter"
+grep -qx 'Mode=Slide Screen' "$PROFILE" || fail "the open list did not pick the entry: $(cat "$PROFILE")"
+echo "ok: Alt+Down and F4 drop the list down whole on the screen; Enter picks, Escape leaves it"
+
+# A click on the list gives it the focus: Space then leaves the check box
+# alone and Down moves the selection.
+write_profile "Black Hole"
+open_dialog
+drop_down mousemove $(at 60 15) mousemove_relative 0 8 click 1
+xdotool key Escape
+popup_gone || fail "Escape did not close the list opened by a click"
+xdotool mousemove $(at 90 40) key space Down Return
+finish "click, Space, Down, Enter"
+grep -qx 'Mode=Color Shift' "$PROFILE" || fail "the clicked list did not take the keys: $(cat "$PROFILE")"
+grep -qx 'Random=0' "$PROFILE" || fail "Space reached the check box: $(cat "$PROFILE")"
+echo "ok: a click gives the list the focus"
+
+# The default look is OK's until Tab reaches Cancel; Enter then presses Cancel.
+cp "$PROFILE" "$WORK/before.ini"
+open_dialog
+gets_default_look 130 5 || fail "OK does not have the default look at first"
+has_default_look 130 25 && fail "Cancel has the default look at first"
+xdotool key Tab Tab
+gets_default_look 130 25 || fail "the focused Cancel does not get the default look"
+has_default_look 130 5 && fail "OK keeps the default look while Cancel has the focus"
+[[ -n $SHOTS ]] && shoot "$DIALOG" "$SHOTS/dialog-cancel-focused.png"
+xdotool key Return
+finish "Tab, Tab, Enter"
+cmp -s "$PROFILE" "$WORK/before.ini" || fail "Enter on the focused Cancel stored: $(cat "$PROFILE")"
+echo "ok: the default look follows the focused push button, and Enter presses it"
 
 # The toolkit's own preferences stay beside the profile, not in $HOME.
 [[ ! -e $HOME/.fltk ]] || fail "the dialog wrote into $HOME/.fltk"
