@@ -51,14 +51,21 @@ void GrabInput(Window window) {
 }
 
 // A host's window is drawn in as it is: the host keeps the input, the cursor
-// and the stacking, and ends the saver with a signal. Only its exposures and
-// its end are ours to hear.
+// and the stacking, and ends the saver with a signal. Only its exposures,
+// its size and its end are ours to hear. Our own window also hears a key, a
+// click and the window manager's close; a mouse move over it is no reason to
+// end.
 bool AdoptHostWindow(HWND window, int width, int height) {
-    XSelectInput(g_x11.display, g_x11.host, ExposureMask | StructureNotifyMask);
+    long events = ExposureMask | StructureNotifyMask;
+    if (g_x11.ownWindow) events |= KeyPressMask | ButtonPressMask;
+    XSelectInput(g_x11.display, g_x11.host, events);
     g_window = window;
     g_xwindow = g_x11.host;
     StartPresenting(g_x11.host);
-    PaintRect(0, 0, width, height);
+    if (g_x11.ownWindow)
+        XMapRaised(g_x11.display, g_x11.host);
+    else
+        PaintRect(0, 0, width, height);
     XFlush(g_x11.display);
     return true;
 }
