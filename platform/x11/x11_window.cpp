@@ -6,6 +6,7 @@
 
 #include "platform/x11/x11_internal.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -26,6 +27,11 @@ void NameWindow(Window window) {
     XStoreName(g_x11.display, window, "Zellvane");
     XClassHint hint{const_cast<char*>("zellvane"), const_cast<char*>("Zellvane")};
     XSetClassHint(g_x11.display, window, &hint);
+    // Compositors that honour it show the window directly, without
+    // repainting the screen for each tick's pixels.
+    long bypass = 1;
+    XChangeProperty(g_x11.display, window, XInternAtom(g_x11.display, "_NET_WM_BYPASS_COMPOSITOR", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&bypass), 1);
 }
 
 void GrabInput(Window window) {
