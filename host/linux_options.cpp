@@ -1,5 +1,6 @@
 #include "host/linux_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -62,6 +63,60 @@ bool ParseWindowId(const char* text, unsigned long* window) {
     return true;
 }
 
+namespace {
+
+bool ReadNumber(const std::string& text, size_t* at, long* value, long limit) {
+    size_t start = *at;
+    *value = 0;
+    while (*at < text.size() && std::isdigit(static_cast<unsigned char>(text[*at]))) {
+        *value = *value * 10 + (text[*at] - '0');
+        if (*value > limit) return false;
+        ++*at;
+    }
+    return *at > start;
+}
+
+}  // namespace
+
+// WxH, then optionally +X+Y (or - for a distance from the right or bottom,
+// which we do not place by: taken as 0).
+bool ParseGeometry(const std::string& text, LinuxOptions* options) {
+    constexpr long kSide = 32767;
+    size_t at = 0;
+    long w = 0, h = 0, x = 0, y = 0;
+    if (!ReadNumber(text, &at, &w, kSide) || at >= text.size() || (text[at] != 'x' && text[at] != 'X')) return false;
+    ++at;
+    if (!ReadNumber(text, &at, &h, kSide) || w == 0 || h == 0) return false;
+    if (at < text.size()) {
+        bool xBack = text[at] == '-', yBack = false;
+        if (text[at] != '+' && !xBack) return false;
+        ++at;
+        if (!ReadNumber(text, &at, &x, kSide) || at >= text.size() || (text[at] != '+' && text[at] != '-'))
+            return false;
+        yBack = text[at] == '-';
+        ++at;
+        if (!ReadNumber(text, &at, &y, kSide) || at != text.size()) return false;
+        if (xBack) x = 0;
+        if (yBack) y = 0;
+    }
+    options->width = static_cast<int32_t>(w);
+    options->height = static_cast<int32_t>(h);
+    options->x = static_cast<int32_t>(x);
+    options->y = static_cast<int32_t>(y);
+    return true;
+}
+
+// Microseconds between frames, as every saver of such a host takes them;
+// the timer counts whole milliseconds, at least one and at most 65535.
+bool ParseDelay(const std::string& text, int32_t* periodMs) {
+    constexpr long kLongest = 65535000;
+    size_t at = 0;
+    long us = 0;
+    if (!ReadNumber(text, &at, &us, kLongest) || at != text.size()) return false;
+    *periodMs = static_cast<int32_t>(std::max(1L, (us + 500) / 1000));
+    return true;
+}
+
 // Fills *options; a nonzero result is the exit code of a bad option.
 int ParseArguments(int argc, char** argv, LinuxOptions* options) {
     for (int i = 1; i < argc; ++i) {
@@ -69,6 +124,22 @@ int ParseArguments(int argc, char** argv, LinuxOptions* options) {
         bool missing = false;
         if (word == "-root" || word == "--root") {
             options->root = true;
+        } else if (word == "-window" || word == "--window") {
+            options->ownWindow = true;
+        } else if (word == "-fps" || word == "--fps") {
+            options->showRate = true;
+        } else if (word == "-install" || word == "--install") {
+            // A colormap of our own: nothing to install on true colour.
+        } else if (TakeValue(argc, argv, &i, "--visual", "-visual", &value, &missing)) {
+            // Drawn in the window's visual, which must be true colour.
+            if (missing) return BadOption("-visual needs a visual");
+        } else if (TakeValue(argc, argv, &i, "--delay", "-delay", &value, &missing)) {
+            if (missing || !ParseDelay(value, &options->periodMs))
+                return BadOption("-delay takes the microseconds between ticks, such as 100000, not \"" + value + "\"");
+        } else if (TakeValue(argc, argv, &i, "--geometry", "-geometry", &value, &missing)) {
+            if (missing || !ParseGeometry(value, options))
+                return BadOption("-geometry takes WIDTHxHEIGHT+X+Y, such as 640x480+10+10, not \"" + value + "\"");
+            options->geometryGiven = true;
         } else if (TakeValue(argc, argv, &i, "--window-id", "-window-id", &value, &missing)) {
             if (missing) return BadOption("-window-id needs a window id");
             if (!ParseWindowId(value.c_str(), &options->window))

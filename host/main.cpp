@@ -20,7 +20,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: zellvane [/s | /c]\n"
-    "       zellvane [--mode NAME|INDEX|random] (/s | -root | -window-id ID)\n"
+    "       zellvane [--mode NAME|INDEX|random] [-fps] [-delay USEC]\n"
+    "                (/s | -root | -window-id ID | -window [-geometry WxH+X+Y])\n"
     "       zellvane --list-modes | --help | --version\n"
     "  /s, -s, s          run the screen saver on the current X display\n"
     "  /c, -c, c          open the configuration dialog over the active window\n"
@@ -32,6 +33,13 @@ const char kUsage[] =
     "  -window-id ID      draw in the window ID (decimal, or hexadecimal with 0x)\n"
     "  With XSCREENSAVER_WINDOW set, the saver draws in that window (unless\n"
     "  -window-id names another, or the words ask for the configuration dialog).\n"
+    "  A window that takes a new size gets a new picture and the run starts again.\n"
+    "  -window            run in an ordinary window (default 640x480), showing the\n"
+    "                     desktop scaled to it; a key, a click or closing it ends it\n"
+    "  -geometry WxH+X+Y  that window's size and place\n"
+    "  -fps               show the ticks per second in a corner of the window\n"
+    "  -delay USEC        microseconds between ticks (the saver's own: 100000)\n"
+    "  -install, -visual V  accepted; the saver draws in true colour only\n"
     "\n"
     "  --mode NAME        run this mode whatever the settings say, without writing\n"
     "                     them; NAME as --list-modes prints it, in any case, with -\n"
@@ -59,6 +67,19 @@ void OverrideMode(HINSTANCE instance, int16_t mode) {
 int PickHostWindow(const LinuxOptions& options, const std::string& commandLine, StartRequest* request) {
     const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
     bool fromHost = hostWindow && *hostWindow && (commandLine.empty() || IsSaverMode(commandLine));
+    if (options.ownWindow) {
+        if (options.root || options.windowGiven || !options.words.empty())
+            return BadOption("-window takes no -root, -window-id or other words");
+        request->ownWindow = true;
+        if (options.geometryGiven) {
+            request->windowX = options.x;
+            request->windowY = options.y;
+            request->windowWidth = options.width;
+            request->windowHeight = options.height;
+        }
+        return 0;
+    }
+    if (options.geometryGiven) return BadOption("-geometry is for -window");
     request->inHostWindow = options.root || options.windowGiven || fromHost;
     if (!request->inHostWindow) return 0;
     if ((options.root || options.windowGiven) && !options.words.empty())
@@ -91,6 +112,30 @@ bool AnswerQuestion(int argc, char** argv) {
     return true;
 }
 
+// Runs the saver or the dialog; a window that took a new size has the run
+// started again from scratch, in the mode that ran.
+int Run(const StartRequest& request, LinuxOptions options, std::string commandLine) {
+    for (;;) {
+        ResetProgramState();
+        SetNoticeHandler(PrintNotice);
+        std::string why;
+        if (StartPlatform(request, &why) == START_FAILED) {
+            PrintNotice(why);
+            return 0;
+        }
+        HINSTANCE previousInstance = nullptr;
+        HINSTANCE instance = StartModule(&g_zellvaneModule, &previousInstance);
+        if (options.modeGiven) OverrideMode(instance, options.mode);
+        int exitCode = WinMain(instance, previousInstance, commandLine.data(), 1);
+        bool again = request.saverMode && NewRunAsked();
+        int16_t ran = g_currentMode;
+        StopPlatform();
+        if (!again) return exitCode;
+        options.modeGiven = true;
+        options.mode = ran;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,22 +146,11 @@ int main(int argc, char** argv) {
     std::string commandLine = JoinWords(options.words);
     StartRequest request;
     if (int bad = PickHostWindow(options, commandLine, &request)) return bad;
-    if (request.inHostWindow) commandLine = "/s";
+    if (request.inHostWindow || request.ownWindow) commandLine = "/s";
     request.saverMode = IsSaverMode(commandLine);
     if (options.modeGiven && !request.saverMode)
-        return BadOption("--mode is for running the saver (with /s, -root or -window-id)");
-
-    ResetProgramState();
-    SetNoticeHandler(PrintNotice);
-    std::string why;
-    if (StartPlatform(request, &why) == START_FAILED) {
-        PrintNotice(why);
-        return 0;
-    }
-    HINSTANCE previousInstance = nullptr;
-    HINSTANCE instance = StartModule(&g_zellvaneModule, &previousInstance);
-    if (options.modeGiven) OverrideMode(instance, options.mode);
-    int exitCode = WinMain(instance, previousInstance, commandLine.data(), 1);
-    StopPlatform();
-    return exitCode;
+        return BadOption("--mode is for running the saver (with /s, -root, -window-id or -window)");
+    request.showRate = options.showRate;
+    request.timerPeriodMs = static_cast<UINT>(options.periodMs);
+    return Run(request, options, commandLine);
 }

@@ -5,7 +5,11 @@ bool g_otherSaverRunning = false;
 
 namespace {
 void (*g_noticeHandler)(const std::string&) = nullptr;
+bool g_newRunAsked = false;
 }
+
+void AskForNewRun(bool again) { g_newRunAsked = again; }
+bool NewRunAsked() { return g_newRunAsked; }
 
 void InstallBackend(const PlatformBackend* backend) { g_backend = backend; }
 

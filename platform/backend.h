@@ -59,6 +59,12 @@ void InstallBackend(const PlatformBackend* backend);
 // previous instance of it).
 extern bool g_otherSaverRunning;
 
+// Every timer set from now on runs at this period (0: as asked).
+void ForceTimerPeriod(UINT milliseconds);
+
+// The backend ends the run and asks for a new one (true), or takes that back.
+void AskForNewRun(bool again);
+
 // A backend's word to the user that does not stop the program (a grab that
 // another program holds, a picture that could not be read).
 void Notice(const std::string& text);

@@ -38,7 +38,9 @@ StartAnswer StartPlatform(const StartRequest& request, std::string* why) {
         *why += request.saverMode ? "; the saver cannot start" : "; the configuration dialog cannot be shown";
         return START_FAILED;
     }
+    AskForNewRun(false);
     StartAnswer answer = backend->Start(request, why);
+    ForceTimerPeriod(request.timerPeriodMs);
     g_otherSaverRunning = answer == START_OTHER_SAVER;
     if (answer != START_FAILED) g_started = backend;
     return answer;

@@ -12,6 +12,10 @@ struct StartRequest {
     unsigned long hostWindow = 0;  // else this one
     std::string backend;         // a backend's name; empty: the environment picks
     int32_t width = 0, height = 0;  // a virtual screen's size
+    bool ownWindow = false;      // an ordinary top-level window of this place and size
+    int32_t windowX = 0, windowY = 0, windowWidth = 640, windowHeight = 480;
+    bool showRate = false;       // the ticks per second shown in a corner of the window
+    UINT timerPeriodMs = 0;      // every timer's period; 0: as the program asks
 };
 
 enum StartAnswer {
@@ -25,6 +29,10 @@ void StopPlatform();
 
 // Whether the start-up table has a backend of this name.
 bool KnownBackend(const std::string& name);
+
+// Whether the backend ended the run to have it started again (the window
+// it draws in took a new size); StartPlatform forgets it.
+bool NewRunAsked();
 
 // Where the backend's notices go; without a handler they are dropped.
 void SetNoticeHandler(void (*handler)(const std::string& text));

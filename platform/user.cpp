@@ -35,6 +35,7 @@ HWND g_activeWindow;
 bool g_quitPosted;
 int g_quitCode;
 HCURSOR g_cursor;  // null: hidden
+UINT g_forcedPeriod;
 // What SetCursor gives back for the cursor a window has before the first call.
 const char g_arrow = 0;
 
@@ -112,7 +113,10 @@ void ResetPlatformState() {
     g_quitPosted = false;
     g_quitCode = 0;
     g_cursor = &g_arrow;
+    g_forcedPeriod = 0;
 }
+
+void ForceTimerPeriod(UINT milliseconds) { g_forcedPeriod = milliseconds; }
 
 BOOL RegisterClass(const WNDCLASS* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || FindClass(wc->lpszClassName)) return FALSE;
@@ -230,6 +234,7 @@ void PostQuitMessage(int exitCode) {
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC) {
     if (!IsWindow(window) || id == 0) return 0;
     KillTimer(window, id);
+    if (g_forcedPeriod) milliseconds = g_forcedPeriod;
     g_timers.push_back({window, id, milliseconds, g_backend->Now() + milliseconds});
     return id;
 }

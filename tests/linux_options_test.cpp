@@ -69,3 +69,68 @@ TEST(LinuxOptionsTest, BadOptionsExitWithTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinuxOptionsTest, TakesTheOptionsEverySaverOfAHostTakes) {
+    Parsed p = Parse({"-root", "-fps", "-delay", "20000", "-install", "-visual", "default"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_TRUE(p.options.root);
+    EXPECT_TRUE(p.options.showRate);
+    EXPECT_EQ(p.options.periodMs, 20);
+    EXPECT_TRUE(p.options.words.empty());
+
+    p = Parse({"--root", "--delay=100000", "--visual=TrueColor", "--fps"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.options.periodMs, 100);
+    EXPECT_TRUE(p.options.showRate);
+
+    // Without -delay the saver keeps its own period.
+    p = Parse({"-root"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.options.periodMs, 0);
+    EXPECT_FALSE(p.options.showRate);
+}
+
+TEST(LinuxOptionsTest, DelayIsMicrosecondsRoundedToWholeMilliseconds) {
+    const std::pair<const char*, int32_t> delays[] = {
+        {"0", 1}, {"400", 1}, {"1499", 1}, {"1500", 2}, {"33333", 33}, {"65535000", 65535},
+    };
+    for (const auto& [text, ms] : delays) {
+        int32_t period = -1;
+        ASSERT_TRUE(ParseDelay(text, &period)) << text;
+        EXPECT_EQ(period, ms) << text;
+    }
+}
+
+TEST(LinuxOptionsTest, WindowTakesAGeometry) {
+    Parsed p = Parse({"-window"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_TRUE(p.options.ownWindow);
+    EXPECT_FALSE(p.options.geometryGiven);
+
+    p = Parse({"--window", "-geometry", "800x600+10+20"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_TRUE(p.options.geometryGiven);
+    EXPECT_EQ(p.options.width, 800);
+    EXPECT_EQ(p.options.height, 600);
+    EXPECT_EQ(p.options.x, 10);
+    EXPECT_EQ(p.options.y, 20);
+
+    p = Parse({"-window", "--geometry=320x200"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.options.width, 320);
+    EXPECT_EQ(p.options.x, 0);
+}
+
+TEST(LinuxOptionsTest, BadHostOptionsExitWithTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"-delay"},          {"-delay", "fast"},     {"-delay", "-5"},        {"-delay", "65536000"},
+        {"-delay", "1e5"},   {"-visual"},            {"-geometry"},           {"-geometry", "0x480"},
+        {"-geometry", "640"}, {"-geometry", "640x"}, {"-geometry", "640x480+1"}, {"-geometry", "x480+0+0"},
+        {"-geometry", "640x480+0+0junk"}, {"-geometry", "40000x480"},
+    };
+    for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
+}
+
+}  // namespace

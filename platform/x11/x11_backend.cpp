@@ -61,7 +61,7 @@ bool OpenDisplay(bool saverMode, std::string* why) {
     int screen = DefaultScreen(display);
     g_x11 = {display, screen, RootWindow(display, screen), DefaultVisual(display, screen),
              DefaultDepth(display, screen), DisplayWidth(display, screen), DisplayHeight(display, screen), false,
-             0, RootWindow(display, screen), saverMode};
+             0, RootWindow(display, screen), saverMode, 0, 0, false};
     return true;
 }
 
@@ -90,6 +90,7 @@ void CloseDisplay() {
 void Stop() {
     if (!g_x11.display) return;
     HideAllWindows();
+    CloseOwnWindow();
     FreeCursor();
     FreeScreen();
     ReleaseSaverSelection();
@@ -126,6 +127,15 @@ StartAnswer StartInHostWindow(const StartRequest& request, std::string* why) {
     return TakePicture(true, why);
 }
 
+// An ordinary window of our own is no screen saver either: no claim.
+StartAnswer StartInOwnWindow(const StartRequest& request, std::string* why) {
+    if (!ScreenFits(why) || !OpenOwnWindow(request, why)) {
+        CloseDisplay();
+        return START_FAILED;
+    }
+    return TakePicture(true, why);
+}
+
 StartAnswer StartSaver(std::string* why) {
     if (!ScreenFits(why)) {
         CloseDisplay();
@@ -153,6 +163,8 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnIOError);
     if (!request.saverMode) return START_READY;
+    ShowRate(request.showRate);
+    if (request.ownWindow) return StartInOwnWindow(request, why);
     if (request.inHostWindow) return StartInHostWindow(request, why);
     return StartSaver(why);
 }

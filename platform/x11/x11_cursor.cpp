@@ -31,13 +31,16 @@ POINT X11CursorPos() {
     int rootX, rootY, windowX, windowY;
     unsigned mask;
     // False: the pointer is on another screen of the display; keep the last place seen here.
-    if (XQueryPointer(g_x11.display, g_x11.root, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask))
-        g_lastKnown = {Clip(rootX, g_x11.width), Clip(rootY, g_x11.height)};
+    // In a window of our own its corner is the saver's screen origin.
+    Window frame = g_x11.ownWindow ? g_x11.host : g_x11.root;
+    if (XQueryPointer(g_x11.display, frame, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask))
+        g_lastKnown = {Clip(windowX, g_x11.width), Clip(windowY, g_x11.height)};
     return g_lastKnown;
 }
 
 void X11MoveCursor(int x, int y) {
-    XWarpPointer(g_x11.display, None, g_x11.root, 0, 0, 0, 0, Clip(x, g_x11.width), Clip(y, g_x11.height));
+    Window frame = g_x11.ownWindow ? g_x11.host : g_x11.root;
+    XWarpPointer(g_x11.display, None, frame, 0, 0, 0, 0, Clip(x, g_x11.width), Clip(y, g_x11.height));
     XFlush(g_x11.display);
 }
 

@@ -119,7 +119,15 @@ void Translate(XEvent& e) {
         if (e.xvisibility.state != VisibilityUnobscured) KeepOnTop(e.xany.window);
         break;
     // Only a host's window can go while we draw in it: nothing is left to draw on.
-    case DestroyNotify: PostMessage(window, WM_CLOSE, 0, 0); break;
+    case DestroyNotify:
+        AskForNewRun(false);
+        PostMessage(window, WM_CLOSE, 0, 0);
+        break;
+    case ConfigureNotify: HostWindowResized(e.xconfigure.width, e.xconfigure.height); break;
+    // The window manager's close of our own window.
+    case ClientMessage:
+        if (IsCloseRequest(e.xclient)) PostMessage(window, WM_CLOSE, 0, 0);
+        break;
     default: break;
     }
 }
@@ -144,6 +152,7 @@ void TranslatePendingEvents() {
 
 void TakeSignals() {
     g_signalled = 0;
+    AskForNewRun(false);
     char bytes[16];
     while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -167,6 +176,8 @@ bool X11WaitEvents(int32_t timeoutMs) {
     if (events) TranslatePendingEvents();
     return true;
 }
+
+bool EndingSignalSeen() { return g_signalled != 0; }
 
 bool InstallSignalHandlers() {
     if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;

@@ -1,13 +1,17 @@
-// Drawing in a window a screen saver host made for us. The surface takes the
-// window's size and visual; the picture is the desktop the host grabbed for
-// its savers (a pixmap named by a property of the window) or, without one,
-// what the window shows now.
+// Drawing in a window a screen saver host made for us, or in an ordinary
+// window of our own. The surface takes the window's size and visual; the
+// picture is what the host's helper program gives its savers, else the
+// desktop the host grabbed for them (a pixmap named by a property of the
+// window, scaled to the window when it is the whole desktop) or, without
+// one, what the window shows now. Our own window shows the desktop scaled.
 #include <cstdio>
 #include <string>
 
+#include "platform/user.h"
 #include "platform/x11/x11_internal.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -17,9 +21,13 @@ std::string WindowName(Window window) {
     return hex;
 }
 
-// The pixmap the host left on the window, when it has one that covers the
-// window in the window's depth.
-Pixmap ScreenshotPixmap() {
+struct Source {
+    Drawable drawable;
+    int width, height;
+};
+
+// The pixmap the host left on the window, when it has one in the window's depth.
+Source ScreenshotPixmap() {
     Atom name = XInternAtom(g_x11.display, "_SCREENSAVER_SCREENSHOT", False);
     Atom type = None;
     int format = 0;
@@ -33,17 +41,43 @@ Pixmap ScreenshotPixmap() {
     if (!failed && data && type == XA_PIXMAP && format == 32 && count == 1)
         pixmap = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
-    if (!pixmap) return None;
+    if (!pixmap) return {None, 0, 0};
 
     Window root;
     int x, y;
     unsigned width, height, border, depth;
     TrapErrors();
     Status known = XGetGeometry(g_x11.display, pixmap, &root, &x, &y, &width, &height, &border, &depth);
-    if (UntrapErrors() || !known) return None;
-    bool fits = static_cast<int>(width) >= g_x11.width && static_cast<int>(height) >= g_x11.height &&
-                static_cast<int>(depth) == g_x11.depth;
-    return fits ? pixmap : None;
+    if (UntrapErrors() || !known || static_cast<int>(depth) != g_x11.depth) return {None, 0, 0};
+    return {pixmap, static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool CaptureFrom(Source source, std::string* why) {
+    g_x11.source = source.drawable;
+    g_x11.sourceWidth = source.width;
+    g_x11.sourceHeight = source.height;
+    return CaptureScreen(why);
+}
+
+void NameOwnWindow(Window window) {
+    XStoreName(g_x11.display, window, "Zellvane");
+    XClassHint hint{const_cast<char*>("zellvane"), const_cast<char*>("Zellvane")};
+    XSetClassHint(g_x11.display, window, &hint);
+    Atom closing = XInternAtom(g_x11.display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(g_x11.display, window, &closing, 1);
+}
+
+// The run's picture is taken at one size: the window keeps it.
+void FixSize(Window window, const StartRequest& request) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    hints->flags = PPosition | PSize | PMinSize | PMaxSize | USPosition | USSize;
+    hints->x = request.windowX;
+    hints->y = request.windowY;
+    hints->width = hints->min_width = hints->max_width = request.windowWidth;
+    hints->height = hints->min_height = hints->max_height = request.windowHeight;
+    XSetWMNormalHints(g_x11.display, window, hints);
+    XFree(hints);
 }
 
 }  // namespace
@@ -72,17 +106,68 @@ bool UseHostWindow(const StartRequest& request, std::string* why) {
     return true;
 }
 
-// The host's picture first, then the window's own contents (which cannot be
-// read while the window is unmapped or partly off the screen); failing both
-// the saver starts on black rather than not at all.
-bool TakeHostPicture(std::string* why) {
-    if (Pixmap shot = ScreenshotPixmap()) {
-        g_x11.source = shot;
-        if (CaptureScreen(why)) return true;
+// Our own window: an ordinary top-level window, framed and placed by the
+// window manager, showing the whole desktop scaled to it.
+bool OpenOwnWindow(const StartRequest& request, std::string* why) {
+    if (request.windowWidth <= 0 || request.windowHeight <= 0) {
+        *why = "the window has no size; the saver cannot start";
+        return false;
     }
-    g_x11.source = g_x11.host;
-    if (CaptureScreen(why)) return true;
+    XSetWindowAttributes a{};
+    a.background_pixmap = None;
+    a.border_pixel = 0;
+    Window window = XCreateWindow(g_x11.display, g_x11.root, request.windowX, request.windowY,
+                                  static_cast<unsigned>(request.windowWidth),
+                                  static_cast<unsigned>(request.windowHeight), 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWBackPixmap | CWBorderPixel, &a);
+    NameOwnWindow(window);
+    FixSize(window, request);
+    g_x11.host = window;
+    g_x11.ownWindow = true;
+    g_x11.width = request.windowWidth;
+    g_x11.height = request.windowHeight;
+    return true;
+}
+
+void CloseOwnWindow() {
+    if (!g_x11.ownWindow) return;
+    XDestroyWindow(g_x11.display, g_x11.host);
+    g_x11.host = 0;
+    g_x11.ownWindow = false;
+}
+
+// A host's window that takes a new size needs a picture of that size: the
+// run ends and the host program starts it again. Our own window keeps its
+// size (the window manager was asked to keep it).
+void HostWindowResized(int width, int height) {
+    if (!g_x11.host || g_x11.ownWindow || (width == g_x11.width && height == g_x11.height)) return;
+    AskForNewRun(true);
+    if (HWND window = ShownWindow()) PostMessage(window, WM_CLOSE, 0, 0);
+}
+
+bool IsCloseRequest(const XClientMessageEvent& e) {
+    return g_x11.ownWindow && e.message_type == XInternAtom(g_x11.display, "WM_PROTOCOLS", False) &&
+           e.format == 32 && static_cast<Atom>(e.data.l[0]) == XInternAtom(g_x11.display, "WM_DELETE_WINDOW", False);
+}
+
+// The helper's picture first, then the host's screenshot, then the window's
+// own contents (which cannot be read while the window is unmapped or partly
+// off the screen); failing all the saver starts on black rather than not at
+// all. Our own window shows the desktop.
+bool TakeHostPicture(std::string* why) {
+    if (g_x11.ownWindow) {
+        return CaptureFrom({g_x11.root, DisplayWidth(g_x11.display, g_x11.screen),
+                            DisplayHeight(g_x11.display, g_x11.screen)},
+                           why);
+    }
+    if (Pixmap helped = PictureFromHelper()) {
+        bool got = CaptureFrom({helped, g_x11.width, g_x11.height}, why);
+        XFreePixmap(g_x11.display, helped);
+        if (got) return true;
+    }
+    Source shot = ScreenshotPixmap();
+    if (shot.drawable && CaptureFrom(shot, why)) return true;
+    if (CaptureFrom({g_x11.host, 0, 0}, why)) return true;
     Notice("cannot read the picture in window " + WindowName(g_x11.host) + "; starting from black");
-    g_x11.source = None;
-    return CaptureScreen(why);
+    return CaptureFrom({None, 0, 0}, why);
 }

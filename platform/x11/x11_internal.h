@@ -21,6 +21,9 @@ struct X11Display {
     Window host;        // a host's window the saver draws in; 0: its own window
     Drawable source;    // where the picture at start is read; None: it starts black
     bool saverMode;     // else the configuration dialog runs
+    int sourceWidth;    // the size of the source; 0: the surface's own size,
+    int sourceHeight;   // else its picture is scaled to the surface
+    bool ownWindow;     // host is a top-level window of ours (-window)
 };
 
 extern X11Display g_x11;
@@ -45,12 +48,24 @@ void FreeScreen();
 // x11_host.cpp: drawing in a window a screen saver host gave us.
 bool UseHostWindow(const StartRequest& request, std::string* why);
 bool TakeHostPicture(std::string* why);
+bool OpenOwnWindow(const StartRequest& request, std::string* why);
+void HostWindowResized(int width, int height);
+bool IsCloseRequest(const XClientMessageEvent& e);
+void CloseOwnWindow();
+
+// x11_getimage.cpp: the picture a screen saver host's helper program gives.
+Pixmap PictureFromHelper();
+
+// x11_scale.cpp: a picture scaled to another size, each pixel the mean of
+// the pixels it covers.
+void ScalePicture(const COLORREF* from, int fromWidth, int fromHeight, COLORREF* to, int toWidth, int toHeight);
 
 // x11_present.cpp: the window shows the picture.
 void StartPresenting(Window window);
 void StopPresenting();
 void PaintRect(int x, int y, int width, int height);
 void X11Present(PixelSurface* surface);
+void ShowRate(bool on);
 
 // x11_window.cpp: the one top-level window.
 bool X11ShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int width, int height);
@@ -70,6 +85,7 @@ void FreeCursor();
 // x11_events.cpp
 bool X11WaitEvents(int32_t timeoutMs);
 bool InstallSignalHandlers();
+bool EndingSignalSeen();
 void RemoveSignalHandlers();
 
 // x11_instance.cpp: one saver per display.

@@ -1,9 +1,13 @@
 // Shows the surface in the saver window. After a tick only the pixels the
 // tick wrote travel to the server: a run along a row as a one-row image,
-// scattered pixels as points, one request per colour. An exposed rectangle is
-// repainted from the surface, so the window never shows anything else.
+// scattered pixels as small images, tile by tile. An exposed rectangle is repainted from the
+// surface, so the window never shows anything else, but for the ticks per
+// second when asked for: drawn over the window, never into the surface.
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/x11/x11_internal.h"
@@ -15,9 +19,11 @@ namespace {
 // From this length a run of a row costs less as an image than as points.
 constexpr size_t kRowImageMinimum = 8;
 constexpr int kPaintBandRows = 64;
+// The side of the squares scattered pixels are sent in.
+constexpr int kTileSide = 32;
 
 struct Dot {
-    unsigned long pixel;
+    uint32_t tile;
     short x, y;
 };
 
@@ -25,9 +31,9 @@ Window g_target = 0;
 GC g_gc = nullptr;
 XImage* g_row = nullptr;
 XImage* g_band = nullptr;
-std::vector<char> g_rowData, g_bandData;
+XImage* g_tile = nullptr;
+std::vector<char> g_rowData, g_bandData, g_tileData;
 std::vector<Dot> g_dots;
-std::vector<XPoint> g_points;
 
 // An image of the window's format in our own memory, in the host's byte order.
 XImage* MakeImage(int width, int height, std::vector<char>* storage) {
@@ -60,25 +66,45 @@ void PaintRow(const PixelSurface* s, int x, int y, int count) {
     XPutImage(g_x11.display, g_target, g_gc, g_row, 0, 0, x, y, static_cast<unsigned>(count), 1);
 }
 
-void PaintDots() {
-    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& a, const Dot& b) { return a.pixel < b.pixel; });
-    for (size_t first = 0; first < g_dots.size();) {
-        size_t end = first;
-        g_points.clear();
-        while (end < g_dots.size() && g_dots[end].pixel == g_dots[first].pixel) {
-            g_points.push_back({g_dots[end].x, g_dots[end].y});
-            ++end;
-        }
-        XSetForeground(g_x11.display, g_gc, g_dots[first].pixel);
-        XDrawPoints(g_x11.display, g_target, g_gc, g_points.data(), static_cast<int>(g_points.size()),
-                    CoordModeOrigin);
-        first = end;
+void PaintTileImage(const PixelSurface* s, const Dot* first, const Dot* end) {
+    if (!g_tile && !(g_tile = MakeImage(kTileSide, kTileSide, &g_tileData))) return;
+    int left = first->x, right = first->x, top = first->y, bottom = first->y;
+    for (const Dot* d = first; d < end; ++d) {
+        left = std::min<int>(left, d->x);
+        right = std::max<int>(right, d->x);
+        top = std::min<int>(top, d->y);
+        bottom = std::max<int>(bottom, d->y);
+    }
+    for (int y = top; y <= bottom; ++y) WriteImageRow(g_tile, y - top, PixelAt(s, left, y), right - left + 1);
+    XPutImage(g_x11.display, g_target, g_gc, g_tile, 0, 0, left, top, static_cast<unsigned>(right - left + 1),
+              static_cast<unsigned>(bottom - top + 1));
+}
+
+// A compositing manager repaints the bounding box of each request's
+// damage, so the scattered pixels go tile by tile, each tile as one image of
+// the box round its changed pixels: a request never spans the screen, and
+// one request serves a tile whatever colours it holds.
+void PaintDots(const PixelSurface* s) {
+    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& a, const Dot& b) {
+        return a.tile < b.tile;
+    });
+    const Dot* end = g_dots.data() + g_dots.size();
+    for (const Dot* first = g_dots.data(); first < end;) {
+        const Dot* last = first;
+        while (last < end && last->tile == first->tile) ++last;
+        PaintTileImage(s, first, last);
+        first = last;
     }
     g_dots.clear();
 }
 
+uint32_t TileOf(const PixelSurface* s, int x, int y) {
+    auto across = static_cast<uint32_t>((s->width + kTileSide - 1) / kTileSide);
+    return static_cast<uint32_t>(y / kTileSide) * across + static_cast<uint32_t>(x / kTileSide);
+}
+
 // The log in index order, each pixel once; runs of neighbours in a row go as
-// one image, the rest as points grouped by colour.
+// one image, the rest tile by tile.
 void PaintChanges(const PixelSurface* s, ChangeLog* log) {
     uint32_t* first = log->index;
     std::sort(first, first + log->count);
@@ -92,16 +118,59 @@ void PaintChanges(const PixelSurface* s, ChangeLog* log) {
         if (length >= kRowImageMinimum) {
             PaintRow(s, x, y, static_cast<int>(length));
         } else {
-            for (size_t i = 0; i < length; ++i)
-                g_dots.push_back({PixelFromColor(*PixelAt(s, x + static_cast<int>(i), y)),
-                                  static_cast<short>(x + static_cast<int>(i)), static_cast<short>(y)});
+            for (size_t i = 0; i < length; ++i) {
+                int px = x + static_cast<int>(i);
+                g_dots.push_back({TileOf(s, px, y), static_cast<short>(px), static_cast<short>(y)});
+            }
         }
         run = end;
     }
-    PaintDots();
+    PaintDots(s);
+}
+
+// The ticks per second over the last second or more, in the bottom-left
+// corner as a host's own savers show theirs.
+constexpr int kRateMargin = 8;
+constexpr DWORD kRatePeriodMs = 1000;
+
+bool g_showRate = false;
+XFontStruct* g_font = nullptr;
+DWORD g_rateStart = 0;
+int g_rateTicks = 0;
+std::string g_rateText = "FPS: -";
+
+void CountTick() {
+    DWORD now = X11Now();
+    if (g_rateTicks++ == 0) g_rateStart = now;
+    DWORD elapsed = now - g_rateStart;
+    if (elapsed < kRatePeriodMs) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "FPS: %.1f", (g_rateTicks - 1) * 1000.0 / elapsed);
+    g_rateText = text;
+    g_rateTicks = 1;
+    g_rateStart = now;
+}
+
+void DrawRate(const PixelSurface* s) {
+    if (!g_font) g_font = XLoadQueryFont(g_x11.display, "fixed");
+    if (!g_font) return;
+    int length = static_cast<int>(g_rateText.size());
+    int baseline = s->height - kRateMargin - g_font->descent;
+    XSetFont(g_x11.display, g_gc, g_font->fid);
+    XSetForeground(g_x11.display, g_gc, PixelFromColor(RGB(255, 255, 255)));
+    XSetBackground(g_x11.display, g_gc, PixelFromColor(RGB(0, 0, 0)));
+    // Blanks after the text clear what a longer one left.
+    std::string padded = g_rateText + "   ";
+    XDrawImageString(g_x11.display, g_target, g_gc, kRateMargin, baseline, padded.c_str(), length + 3);
 }
 
 }  // namespace
+
+void ShowRate(bool on) {
+    g_showRate = on;
+    g_rateTicks = 0;
+    g_rateText = "FPS: -";
+}
 
 void StartPresenting(Window window) {
     g_target = window;
@@ -113,8 +182,11 @@ void StartPresenting(Window window) {
 void StopPresenting() {
     DropImage(&g_row, &g_rowData);
     DropImage(&g_band, &g_bandData);
+    DropImage(&g_tile, &g_tileData);
     if (g_gc) XFreeGC(g_x11.display, g_gc);
     g_gc = nullptr;
+    if (g_font) XFreeFont(g_x11.display, g_font);
+    g_font = nullptr;
     g_target = 0;
 }
 
@@ -132,6 +204,7 @@ void PaintRect(int x, int y, int width, int height) {
         XPutImage(g_x11.display, g_target, g_gc, g_band, 0, 0, x, top, static_cast<unsigned>(right - x),
                   static_cast<unsigned>(rows));
     }
+    if (g_showRate) DrawRate(s);
 }
 
 // Called after each tick. Before the window shows, the log is only emptied:
@@ -144,6 +217,10 @@ void X11Present(PixelSurface* surface) {
             PaintRect(0, 0, surface->width, surface->height);
         else if (log->count)
             PaintChanges(surface, log);
+        if (g_showRate) {
+            CountTick();
+            DrawRate(surface);
+        }
         XFlush(g_x11.display);
     }
     log->count = 0;

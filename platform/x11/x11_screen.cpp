@@ -82,25 +82,44 @@ bool CaptureShared() {
     return true;
 }
 
-bool CaptureInBands() {
-    auto* pixels = static_cast<COLORREF*>(std::malloc(PixelCount() * sizeof(COLORREF)));
-    if (!pixels) return false;
-    for (int y = 0; y < g_x11.height; y += kCaptureBandRows) {
-        int rows = std::min(kCaptureBandRows, g_x11.height - y);
+// The source's top-left width x height, in bands; null when it cannot be read.
+COLORREF* ReadInBands(int width, int height) {
+    auto* pixels = static_cast<COLORREF*>(
+        std::malloc(static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(COLORREF)));
+    if (!pixels) return nullptr;
+    for (int y = 0; y < height; y += kCaptureBandRows) {
+        int rows = std::min(kCaptureBandRows, height - y);
         TrapErrors();
-        XImage* band = XGetImage(g_x11.display, g_x11.source, 0, y, static_cast<unsigned>(g_x11.width),
+        XImage* band = XGetImage(g_x11.display, g_x11.source, 0, y, static_cast<unsigned>(width),
                                  static_cast<unsigned>(rows), AllPlanes, ZPixmap);
         if (UntrapErrors() || !band) {
             if (band) XDestroyImage(band);
             std::free(pixels);
-            return false;
+            return nullptr;
         }
-        ReadImageRows(band, rows, pixels + static_cast<size_t>(y) * static_cast<size_t>(g_x11.width));
+        ReadImageRows(band, rows, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));
         XDestroyImage(band);
     }
+    return pixels;
+}
+
+bool CaptureInBands() {
+    g_screen.pixels = ReadInBands(g_x11.width, g_x11.height);
+    g_pixelsInSharedMemory = false;
+    return g_screen.pixels != nullptr;
+}
+
+// A source of another size (a whole desktop for a small window) is read
+// whole and scaled to the surface.
+bool CaptureScaled() {
+    COLORREF* whole = ReadInBands(g_x11.sourceWidth, g_x11.sourceHeight);
+    if (!whole) return false;
+    auto* pixels = static_cast<COLORREF*>(std::malloc(PixelCount() * sizeof(COLORREF)));
+    if (pixels) ScalePicture(whole, g_x11.sourceWidth, g_x11.sourceHeight, pixels, g_x11.width, g_x11.height);
+    std::free(whole);
     g_screen.pixels = pixels;
     g_pixelsInSharedMemory = false;
-    return true;
+    return pixels != nullptr;
 }
 
 bool StartBlack() {
@@ -111,6 +130,8 @@ bool StartBlack() {
 
 bool ReadPicture() {
     if (!g_x11.source) return StartBlack();
+    bool scaled = g_x11.sourceWidth && (g_x11.sourceWidth != g_x11.width || g_x11.sourceHeight != g_x11.height);
+    if (scaled) return CaptureScaled();
     return (g_x11.shm && CaptureShared()) || CaptureInBands();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/x11/x11_internal.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -26,6 +27,11 @@ void NameWindow(Window window) {
     XStoreName(g_x11.display, window, "Zellvane");
     XClassHint hint{const_cast<char*>("zellvane"), const_cast<char*>("Zellvane")};
     XSetClassHint(g_x11.display, window, &hint);
+    // Compositors that honour it show the window directly, without
+    // repainting the screen for each tick's pixels.
+    long bypass = 1;
+    XChangeProperty(g_x11.display, window, XInternAtom(g_x11.display, "_NET_WM_BYPASS_COMPOSITOR", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&bypass), 1);
 }
 
 void GrabInput(Window window) {
@@ -51,14 +57,21 @@ void GrabInput(Window window) {
 }
 
 // A host's window is drawn in as it is: the host keeps the input, the cursor
-// and the stacking, and ends the saver with a signal. Only its exposures and
-// its end are ours to hear.
+// and the stacking, and ends the saver with a signal. Only its exposures,
+// its size and its end are ours to hear. Our own window also hears a key, a
+// click and the window manager's close; a mouse move over it is no reason to
+// end.
 bool AdoptHostWindow(HWND window, int width, int height) {
-    XSelectInput(g_x11.display, g_x11.host, ExposureMask | StructureNotifyMask);
+    long events = ExposureMask | StructureNotifyMask;
+    if (g_x11.ownWindow) events |= KeyPressMask | ButtonPressMask;
+    XSelectInput(g_x11.display, g_x11.host, events);
     g_window = window;
     g_xwindow = g_x11.host;
     StartPresenting(g_x11.host);
-    PaintRect(0, 0, width, height);
+    if (g_x11.ownWindow)
+        XMapRaised(g_x11.display, g_x11.host);
+    else
+        PaintRect(0, 0, width, height);
     XFlush(g_x11.display);
     return true;
 }

@@ -137,7 +137,12 @@ while read -r args; do
   code=$?
   [[ $code == 0 ]] && grep -q "cannot open the X display" "$work/err" ||
     fail "zellvane refuses \"$command_arg $args\" from zellvane.xml: exit $code, $(cat "$work/err")"
-done < <(grep -o 'arg-set="[^"]*"' "$xml" | cut -d'"' -f2)
+done < <(
+  grep -o 'arg-set="[^"]*"' "$xml" | cut -d'"' -f2
+  # Each slider at both ends.
+  tr '\n' ' ' <"$xml" | grep -o '<number [^>]*>' | grep -o 'arg="[^"]*" [^>]*low="[0-9]*" high="[0-9]*"' |
+    sed -E 's/arg="([^"]*)".*low="([0-9]*)" high="([0-9]*)"/\1 \2\n\1 \3/' | awk '{ sub(/%/, $NF); NF--; print }'
+)
 
 DESTDIR=$work/root cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log"; fail "uninstall failed"; }

@@ -1,14 +1,18 @@
-// Plays a screen saver host for tests/e2e/window_id.sh: makes a window for a
-// saver to draw in, prints its id and waits to be killed.
+// Plays a screen saver host for the e2e tests: makes a window for a saver to
+// draw in, prints its id and waits to be killed.
 //   host_window WxH+X+Y            the window shows a picture of its own
 //   host_window WxH+X+Y screenshot the window is grey; the picture is a pixmap
 //                                  named by the window's _SCREENSAVER_SCREENSHOT
+//   host_window WxH+X+Y desktop    the same, the pixmap as large as the screen
+//                                  (as a settings program's preview has it)
+//   host_window close ID           asks the window manager's way that window ID close
 // The picture: red follows x, green follows y, blue is 0.6 (0.3 in the pixmap).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -43,14 +47,32 @@ void Paint(Display* d, Drawable target, GC gc, Visual* visual, int depth, int w,
 
 }  // namespace
 
+// WM_DELETE_WINDOW, as a window manager sends it when the user closes a window.
+int AskToClose(const char* id) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = std::strtoul(id, nullptr, 0);
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) return AskToClose(argv[2]);
     int x = 0, y = 0;
     unsigned w = 0, h = 0;
     if (argc < 2 || !(XParseGeometry(argv[1], &x, &y, &w, &h) & WidthValue) || !w || !h) {
         std::fputs("usage: host_window WxH+X+Y [screenshot]\n", stderr);
         return 2;
     }
-    bool screenshot = argc > 2 && std::strcmp(argv[2], "screenshot") == 0;
+    bool desktop = argc > 2 && std::strcmp(argv[2], "desktop") == 0;
+    bool screenshot = desktop || (argc > 2 && std::strcmp(argv[2], "screenshot") == 0);
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     int screen = DefaultScreen(d);
@@ -64,8 +86,10 @@ int main(int argc, char** argv) {
                                   CopyFromParent, CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
     GC gc = XCreateGC(d, window, 0, nullptr);
     if (screenshot) {
-        Pixmap shot = XCreatePixmap(d, window, w, h, static_cast<unsigned>(depth));
-        Paint(d, shot, gc, visual, depth, static_cast<int>(w), static_cast<int>(h), 77);
+        unsigned pw = desktop ? static_cast<unsigned>(DisplayWidth(d, screen)) : w;
+        unsigned ph = desktop ? static_cast<unsigned>(DisplayHeight(d, screen)) : h;
+        Pixmap shot = XCreatePixmap(d, window, pw, ph, static_cast<unsigned>(depth));
+        Paint(d, shot, gc, visual, depth, static_cast<int>(pw), static_cast<int>(ph), 77);
         unsigned long id = shot;
         XChangeProperty(d, window, XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
                         PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
