@@ -1,4 +1,4 @@
-#include "host/linux_options.h"
+#include "host/options.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 struct Parsed {
     int result;
-    LinuxOptions options;
+    ProgramOptions options;
 };
 
 Parsed Parse(std::vector<std::string> words) {
@@ -21,7 +21,7 @@ Parsed Parse(std::vector<std::string> words) {
     return p;
 }
 
-TEST(LinuxOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
+TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     Parsed p = Parse({"--mode", "smear-right", "/s"});
     ASSERT_EQ(p.result, 0);
     EXPECT_TRUE(p.options.modeGiven);
@@ -46,7 +46,7 @@ TEST(LinuxOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     EXPECT_FALSE(IsSaverMode(JoinWords(p.options.words)));
 }
 
-TEST(LinuxOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
+TEST(ProgramOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
     const std::pair<const char*, int16_t> spellings[] = {
         {"Smear Right", 9},   {"smear right", 9}, {"smear-right", 9}, {"SMEAR_RIGHT", 9},
         {"black hole", 0},    {"SLIDE SCREEN", 8}, {"Fade-to-Symmetry", 2}, {"7", 7},
@@ -59,7 +59,7 @@ TEST(LinuxOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
     }
 }
 
-TEST(LinuxOptionsTest, BadOptionsExitWithTwo) {
+TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"--mode"}, {"--mode", "Smear Left"}, {"--mode", "10"}, {"--mode", "-1"}, {"--mode", " 7"},
         {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
