@@ -1,6 +1,7 @@
 // The saver's window and its input, through the platform's own USER: a
 // topmost popup over all monitors that takes the keyboard, the mouse and the
-// activation, or in a preview a child of the host's window that takes none.
+// activation, or in a preview a child filling the host's window that takes
+// none.
 // The window procedure turns what arrives into the messages the saver's own
 // window procedure expects, posted to its record.
 #include "platform/win32/native_internal.h"
@@ -96,6 +97,28 @@ bool RegisterSaverClass() {
     return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// Wine shows no pixels that one process draws in a child of another
+// process's window; there the preview is an owned popup over the host's
+// client area instead.
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+HWND CreatePreviewWindow(int width, int height) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!UnderWine())
+        return CreateWindowExW(0, kClassName, L"Zellvane", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, width, height,
+                               g_host, nullptr, instance, nullptr);
+    POINT corner{0, 0};
+    ClientToScreen(g_host, &corner);
+    HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kClassName, L"Zellvane",
+                                  WS_POPUP | WS_DISABLED, corner.x, corner.y, width, height, g_host, nullptr,
+                                  instance, nullptr);
+    if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
+}
+
 int Clip(int v, int size) { return v < 0 ? 0 : v >= size ? (size > 0 ? size - 1 : 0) : v; }
 
 }  // namespace
@@ -128,8 +151,7 @@ bool NativeShowWindow(void* record, uintptr_t host, int width, int height) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (g_host) {
         g_originX = g_originY = 0;
-        g_window = CreateWindowExW(0, kClassName, L"Zellvane", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, width,
-                                   height, g_host, nullptr, instance, nullptr);
+        g_window = CreatePreviewWindow(width, height);
         return g_window != nullptr;
     }
     g_originX = GetSystemMetrics(SM_XVIRTUALSCREEN);
