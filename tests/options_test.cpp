@@ -69,3 +69,42 @@ TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words Windows hosts start a saver with.
+TEST(ProgramOptionsTest, TakesTheWindowsHostWords) {
+    struct Case {
+        std::vector<std::string> words;
+        bool window;
+        unsigned long handle;
+        bool owner;
+        bool nothing;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {{"/p", "1312"}, true, 1312, false, false, ""},
+        {{"/P:4294967295"}, true, 0xFFFFFFFFul, false, false, ""},
+        {{"-p", "0x10"}, true, 16, false, false, ""},
+        {{"/c:66010"}, false, 66010, true, false, "/c"},
+        {{"/c"}, false, 0, false, false, "/c"},
+        {{"/a"}, false, 0, false, true, ""},
+        {{"/A:1312"}, false, 0, false, true, ""},
+        {{"/s"}, false, 0, false, false, "/s"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.words);
+        ASSERT_EQ(p.result, 0) << c.words[0];
+        EXPECT_EQ(p.options.windowGiven, c.window) << c.words[0];
+        EXPECT_EQ(c.window ? p.options.window : p.options.owner, c.handle) << c.words[0];
+        EXPECT_EQ(p.options.ownerGiven, c.owner) << c.words[0];
+        EXPECT_EQ(p.options.nothing, c.nothing) << c.words[0];
+        EXPECT_EQ(JoinWords(p.options.words), c.rest) << c.words[0];
+    }
+    const std::vector<std::vector<std::string>> bad = {
+        {"/p"}, {"/p", "window"}, {"/p:"}, {"/p", "0"}, {"/p", "4294967296"}, {"/c:x"}, {"/c:"},
+    };
+    for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
+}
+
+}  // namespace
