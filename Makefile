@@ -2,10 +2,11 @@
 # make test: set up, build and pass every test, also under the sanitizers.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test unit-test sanitize-test fuzz-test bench clean install uninstall package gallery
+.PHONY: all deps build run test unit-test sanitize-test fuzz-test windows windows-test bench clean install uninstall package gallery
 
 all: build
 
@@ -33,7 +34,21 @@ sanitize-test: deps
 fuzz-test: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} tests/fuzz/run
 
-test: unit-test fuzz-test sanitize-test
+# The Windows version, cross-built: $(WINDOWS_BUILD)/bin/zellvane.scr and the zip.
+$(WINDOWS_BUILD)/build.ninja: CMakeLists.txt cmake/mingw-w64-x86_64.cmake | deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+
+windows: deps $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@echo "Built $(WINDOWS_BUILD)/bin/zellvane.scr and $$(ls $(WINDOWS_BUILD)/zellvane-*-windows-x64.zip)"
+
+# Its unit tests and end-to-end tests, under Wine.
+windows-test: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zellvane_tests e2e_preview_host
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+
+test: unit-test fuzz-test sanitize-test windows-test
 
 gallery: build
 	tools/gallery $(BUILD)/bin docs/gallery
@@ -42,7 +57,7 @@ bench: build
 	@echo "Benchmarks are in $(BUILD)/bin/bench_*; see README.md."
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)

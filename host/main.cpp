@@ -1,13 +1,13 @@
-// The Linux entry: the words after the program name form the command line
-// that the saver's entry point reads, joined by single blanks. A few Linux
-// options are taken out first: those that run the saver in a window a screen
-// saver host gives it, and the one that picks this run's mode.
+// The program entry: the words after the program name form the command line
+// that the saver's entry point reads, joined by single blanks. A few options
+// are taken out first: those that run the saver in a window a screen saver
+// host gives it, the dialog's owner, and the one that picks this run's mode.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "host/linux_options.h"
+#include "host/options.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -19,12 +19,15 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: zellvane [/s | /c]\n"
+    "Usage: zellvane [/s | /c | /c:HWND | /a]\n"
     "       zellvane [--mode NAME|INDEX|random] [-fps] [-delay USEC]\n"
-    "                (/s | -root | -window-id ID | -window [-geometry WxH+X+Y])\n"
+    "                (/s | /p ID | -root | -window-id ID | -window [-geometry WxH+X+Y])\n"
     "       zellvane --list-modes | --help | --version\n"
-    "  /s, -s, s          run the screen saver on the current X display\n"
+    "  /s, -s, s          run the screen saver on the current display\n"
     "  /c, -c, c          open the configuration dialog over the active window\n"
+    "  /c:HWND            open it over the window HWND\n"
+    "  /p ID, /p:ID       run the saver as a preview in the window ID\n"
+    "  /a                 do nothing (this saver has no password)\n"
     "  (anything else opens the configuration dialog on its own)\n"
     "\n"
     "In a screen saver host such as XScreenSaver, which gives the saver a window\n"
@@ -50,7 +53,8 @@ const char kUsage[] =
     "\n"
     "Exit code: 0 after a saver run or when the saver cannot start,\n"
     "1 after the configuration dialog, 2 for a bad option.\n"
-    "Settings are kept in CONTROL.INI in $XDG_CONFIG_HOME/zellvane (~/.config/zellvane).\n";
+    "Settings are kept in CONTROL.INI in $XDG_CONFIG_HOME/zellvane (~/.config/zellvane),\n"
+    "on Windows in %APPDATA%\\Zellvane.\n";
 
 // The run's mode goes into an in-memory profile that the saver reads in
 // place of the user's, which stays as it was.
@@ -64,7 +68,7 @@ void OverrideMode(HINSTANCE instance, int16_t mode) {
 }
 
 // The window to draw in, if any; a nonzero result is the exit code of a bad option.
-int PickHostWindow(const LinuxOptions& options, const std::string& commandLine, StartRequest* request) {
+int PickHostWindow(const ProgramOptions& options, const std::string& commandLine, StartRequest* request) {
     const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
     bool fromHost = hostWindow && *hostWindow && (commandLine.empty() || IsSaverMode(commandLine));
     if (options.ownWindow) {
@@ -83,7 +87,7 @@ int PickHostWindow(const LinuxOptions& options, const std::string& commandLine, 
     request->inHostWindow = options.root || options.windowGiven || fromHost;
     if (!request->inHostWindow) return 0;
     if ((options.root || options.windowGiven) && !options.words.empty())
-        return BadOption("-root and -window-id take no other words, not \"" + commandLine + "\"");
+        return BadOption("-root, -window-id and /p take no other words, not \"" + commandLine + "\"");
     request->hostWindow = options.window;
     if (options.windowGiven) return 0;
     if (fromHost) {
@@ -114,7 +118,7 @@ bool AnswerQuestion(int argc, char** argv) {
 
 // Runs the saver or the dialog; a window that took a new size has the run
 // started again from scratch, in the mode that ran.
-int Run(const StartRequest& request, LinuxOptions options, std::string commandLine) {
+int Run(const StartRequest& request, ProgramOptions options, std::string commandLine) {
     for (;;) {
         ResetProgramState();
         SetNoticeHandler(PrintNotice);
@@ -141,15 +145,17 @@ int Run(const StartRequest& request, LinuxOptions options, std::string commandLi
 int main(int argc, char** argv) {
     KeepStandardStreamsOpen();
     if (AnswerQuestion(argc, argv)) return 0;
-    LinuxOptions options;
+    ProgramOptions options;
     if (int bad = ParseArguments(argc, argv, &options)) return bad;
+    if (options.nothing) return 0;
     std::string commandLine = JoinWords(options.words);
     StartRequest request;
+    request.ownerWindow = options.owner;
     if (int bad = PickHostWindow(options, commandLine, &request)) return bad;
     if (request.inHostWindow || request.ownWindow) commandLine = "/s";
     request.saverMode = IsSaverMode(commandLine);
     if (options.modeGiven && !request.saverMode)
-        return BadOption("--mode is for running the saver (with /s, -root, -window-id or -window)");
+        return BadOption("--mode is for running the saver (with /s, /p, -root, -window-id or -window)");
     request.showRate = options.showRate;
     request.timerPeriodMs = static_cast<UINT>(options.periodMs);
     return Run(request, options, commandLine);

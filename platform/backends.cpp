@@ -7,12 +7,18 @@
 #if ZELLVANE_HAVE_X11
 #include "platform/x11/x11.h"
 #endif
+#if ZELLVANE_HAVE_WIN32
+#include "platform/win32/win32.h"
+#endif
 
 namespace {
 
 const PlatformBackend* const kBackends[] = {
 #if ZELLVANE_HAVE_X11
     &g_x11Backend,
+#endif
+#if ZELLVANE_HAVE_WIN32
+    &g_win32Backend,
 #endif
     &g_headlessBackend,
 };

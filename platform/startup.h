@@ -10,6 +10,7 @@ struct StartRequest {
     bool inHostWindow = false;   // draw in a window another program gave us
     bool hostRoot = false;       // that window is the root window
     unsigned long hostWindow = 0;  // else this one
+    unsigned long ownerWindow = 0;  // another program's window the dialog opens over; 0: the active one
     std::string backend;         // a backend's name; empty: the environment picks
     int32_t width = 0, height = 0;  // a virtual screen's size
     bool ownWindow = false;      // an ordinary top-level window of this place and size

@@ -1,4 +1,4 @@
-#include "host/linux_options.h"
+#include "host/options.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 struct Parsed {
     int result;
-    LinuxOptions options;
+    ProgramOptions options;
 };
 
 Parsed Parse(std::vector<std::string> words) {
@@ -21,7 +21,7 @@ Parsed Parse(std::vector<std::string> words) {
     return p;
 }
 
-TEST(LinuxOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
+TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     Parsed p = Parse({"--mode", "smear-right", "/s"});
     ASSERT_EQ(p.result, 0);
     EXPECT_TRUE(p.options.modeGiven);
@@ -46,7 +46,7 @@ TEST(LinuxOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     EXPECT_FALSE(IsSaverMode(JoinWords(p.options.words)));
 }
 
-TEST(LinuxOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
+TEST(ProgramOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
     const std::pair<const char*, int16_t> spellings[] = {
         {"Smear Right", 9},   {"smear right", 9}, {"smear-right", 9}, {"SMEAR_RIGHT", 9},
         {"black hole", 0},    {"SLIDE SCREEN", 8}, {"Fade-to-Symmetry", 2}, {"7", 7},
@@ -59,7 +59,7 @@ TEST(LinuxOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
     }
 }
 
-TEST(LinuxOptionsTest, BadOptionsExitWithTwo) {
+TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"--mode"}, {"--mode", "Smear Left"}, {"--mode", "10"}, {"--mode", "-1"}, {"--mode", " 7"},
         {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
@@ -72,7 +72,7 @@ TEST(LinuxOptionsTest, BadOptionsExitWithTwo) {
 
 namespace {
 
-TEST(LinuxOptionsTest, TakesTheOptionsEverySaverOfAHostTakes) {
+TEST(ProgramOptionsTest, TakesTheOptionsEverySaverOfAHostTakes) {
     Parsed p = Parse({"-root", "-fps", "-delay", "20000", "-install", "-visual", "default"});
     ASSERT_EQ(p.result, 0);
     EXPECT_TRUE(p.options.root);
@@ -92,7 +92,7 @@ TEST(LinuxOptionsTest, TakesTheOptionsEverySaverOfAHostTakes) {
     EXPECT_FALSE(p.options.showRate);
 }
 
-TEST(LinuxOptionsTest, DelayIsMicrosecondsRoundedToWholeMilliseconds) {
+TEST(ProgramOptionsTest, DelayIsMicrosecondsRoundedToWholeMilliseconds) {
     const std::pair<const char*, int32_t> delays[] = {
         {"0", 1}, {"400", 1}, {"1499", 1}, {"1500", 2}, {"33333", 33}, {"65535000", 65535},
     };
@@ -103,7 +103,7 @@ TEST(LinuxOptionsTest, DelayIsMicrosecondsRoundedToWholeMilliseconds) {
     }
 }
 
-TEST(LinuxOptionsTest, WindowTakesAGeometry) {
+TEST(ProgramOptionsTest, WindowTakesAGeometry) {
     Parsed p = Parse({"-window"});
     ASSERT_EQ(p.result, 0);
     EXPECT_TRUE(p.options.ownWindow);
@@ -123,12 +123,47 @@ TEST(LinuxOptionsTest, WindowTakesAGeometry) {
     EXPECT_EQ(p.options.x, 0);
 }
 
-TEST(LinuxOptionsTest, BadHostOptionsExitWithTwo) {
+TEST(ProgramOptionsTest, BadHostOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"-delay"},          {"-delay", "fast"},     {"-delay", "-5"},        {"-delay", "65536000"},
         {"-delay", "1e5"},   {"-visual"},            {"-geometry"},           {"-geometry", "0x480"},
         {"-geometry", "640"}, {"-geometry", "640x"}, {"-geometry", "640x480+1"}, {"-geometry", "x480+0+0"},
         {"-geometry", "640x480+0+0junk"}, {"-geometry", "40000x480"},
+    };
+    for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
+}
+
+// The words Windows hosts start a saver with.
+TEST(ProgramOptionsTest, TakesTheWindowsHostWords) {
+    struct Case {
+        std::vector<std::string> words;
+        bool window;
+        unsigned long handle;
+        bool owner;
+        bool nothing;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {{"/p", "1312"}, true, 1312, false, false, ""},
+        {{"/P:4294967295"}, true, 0xFFFFFFFFul, false, false, ""},
+        {{"-p", "0x10"}, true, 16, false, false, ""},
+        {{"/c:66010"}, false, 66010, true, false, "/c"},
+        {{"/c"}, false, 0, false, false, "/c"},
+        {{"/a"}, false, 0, false, true, ""},
+        {{"/A:1312"}, false, 0, false, true, ""},
+        {{"/s"}, false, 0, false, false, "/s"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.words);
+        ASSERT_EQ(p.result, 0) << c.words[0];
+        EXPECT_EQ(p.options.windowGiven, c.window) << c.words[0];
+        EXPECT_EQ(c.window ? p.options.window : p.options.owner, c.handle) << c.words[0];
+        EXPECT_EQ(p.options.ownerGiven, c.owner) << c.words[0];
+        EXPECT_EQ(p.options.nothing, c.nothing) << c.words[0];
+        EXPECT_EQ(JoinWords(p.options.words), c.rest) << c.words[0];
+    }
+    const std::vector<std::vector<std::string>> bad = {
+        {"/p"}, {"/p", "window"}, {"/p:"}, {"/p", "0"}, {"/p", "4294967296"}, {"/c:x"}, {"/c:"},
     };
     for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
 }

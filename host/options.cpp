@@ -1,4 +1,4 @@
-#include "host/linux_options.h"
+#include "host/options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,18 +52,65 @@ bool IsSaverMode(const std::string& line) {
     return lstrcmpi(line.c_str(), "/s") == 0 || lstrcmpi(line.c_str(), "-s") == 0 || lstrcmpi(line.c_str(), "s") == 0;
 }
 
-bool ParseWindowId(const char* text, unsigned long* window) {
+namespace {
+
+bool ParseHandle(const char* text, unsigned long long limit, unsigned long* window) {
     if (!text || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
     errno = 0;
     char* end = nullptr;
-    unsigned long value = std::strtoul(text, &end, 0);
-    // X ids have 29 bits.
-    if (errno != 0 || *end != '\0' || value == 0 || value > 0x1FFFFFFFul) return false;
-    *window = value;
+    unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || value == 0 || value > limit) return false;
+    *window = static_cast<unsigned long>(value);
     return true;
 }
 
-namespace {
+// "/x", "-x" or "x" in any case, alone or with ":VALUE"; *value is what follows the colon.
+bool IsHostWord(const std::string& word, char letter, bool* withValue, std::string* value) {
+    size_t at = word[0] == '/' || word[0] == '-' ? 1 : 0;
+    if (word.size() <= at || std::tolower(static_cast<unsigned char>(word[at])) != letter) return false;
+    if (word.size() == at + 1) {
+        *withValue = false;
+        return true;
+    }
+    if (word[at + 1] != ':') return false;
+    *withValue = true;
+    *value = word.substr(at + 2);
+    return true;
+}
+
+// The words a Windows host starts a saver with, beside /s: the preview in
+// its window, the dialog over its window, and the password change. True
+// when the word was one of them; *bad is then the exit code of a bad one.
+bool TakeHostWord(int argc, char** argv, int* i, ProgramOptions* options, int* bad) {
+    std::string word = argv[*i], value;
+    bool withValue = false;
+    *bad = 0;
+    if (IsHostWord(word, 'p', &withValue, &value)) {
+        if (!withValue) {
+            if (*i + 1 >= argc) {
+                *bad = BadOption("/p needs the handle of the window to draw in");
+                return true;
+            }
+            value = argv[++*i];
+        }
+        if (!ParseWindowHandle(value.c_str(), &options->window))
+            *bad = BadOption("/p takes a window handle such as 1312, not \"" + value + "\"");
+        options->windowGiven = true;
+        return true;
+    }
+    if (IsHostWord(word, 'c', &withValue, &value) && withValue) {
+        if (!ParseWindowHandle(value.c_str(), &options->owner))
+            *bad = BadOption("/c: takes a window handle such as /c:1312, not \"" + value + "\"");
+        options->ownerGiven = true;
+        options->words.push_back("/c");
+        return true;
+    }
+    if (IsHostWord(word, 'a', &withValue, &value)) {
+        options->nothing = true;
+        return true;
+    }
+    return false;
+}
 
 bool ReadNumber(const std::string& text, size_t* at, long* value, long limit) {
     size_t start = *at;
@@ -78,9 +125,15 @@ bool ReadNumber(const std::string& text, size_t* at, long* value, long limit) {
 
 }  // namespace
 
+// X ids have 29 bits.
+bool ParseWindowId(const char* text, unsigned long* window) { return ParseHandle(text, 0x1FFFFFFFull, window); }
+
+// Window handles keep to 32 bits, so that other programs can pass them on.
+bool ParseWindowHandle(const char* text, unsigned long* window) { return ParseHandle(text, 0xFFFFFFFFull, window); }
+
 // WxH, then optionally +X+Y (or - for a distance from the right or bottom,
 // which we do not place by: taken as 0).
-bool ParseGeometry(const std::string& text, LinuxOptions* options) {
+bool ParseGeometry(const std::string& text, ProgramOptions* options) {
     constexpr long kSide = 32767;
     size_t at = 0;
     long w = 0, h = 0, x = 0, y = 0;
@@ -118,11 +171,14 @@ bool ParseDelay(const std::string& text, int32_t* periodMs) {
 }
 
 // Fills *options; a nonzero result is the exit code of a bad option.
-int ParseArguments(int argc, char** argv, LinuxOptions* options) {
+int ParseArguments(int argc, char** argv, ProgramOptions* options) {
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i], value;
         bool missing = false;
-        if (word == "-root" || word == "--root") {
+        int bad = 0;
+        if (TakeHostWord(argc, argv, &i, options, &bad)) {
+            if (bad) return bad;
+        } else if (word == "-root" || word == "--root") {
             options->root = true;
         } else if (word == "-window" || word == "--window") {
             options->ownWindow = true;

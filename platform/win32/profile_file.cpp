@@ -1,0 +1,177 @@
+// The profile's files on Windows: CONTROL.INI in %APPDATA%\Zellvane. A file
+// is replaced by moving a complete new copy over it (ReplaceFileW keeps the
+// old file's security and attributes), so a crash or a full disk never leaves
+// a half-written or emptied profile. Names travel as UTF-8 and meet the
+// system as UTF-16.
+#include "platform/profile_file.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Narrow(const wchar_t* text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string narrow(static_cast<size_t>(n - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), n, nullptr, nullptr);
+    return narrow;
+}
+
+bool Fail(std::string* error, const std::string& message) {
+    *error = message;
+    return false;
+}
+
+// The system's words for the last error.
+std::string LastError() {
+    DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = n && text ? Narrow(text) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
+// Only a bare file name, so a name can never reach outside the folder.
+bool IsBareName(const char* name) {
+    return name && *name && std::strpbrk(name, "/\\:") == nullptr && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
+}
+
+std::wstring ProfilePath(const char* fileName) {
+    if (!IsBareName(fileName)) return {};
+    std::string folder = ProfileFolder();
+    if (folder.empty()) return {};
+    return Wide(folder + "\\" + fileName);
+}
+
+bool IsFolder(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MakeFolder(const std::wstring& folder) {
+    return IsFolder(folder) || CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool WriteAll(HANDLE file, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, text.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+// A file that exists but cannot be read is not replaced by a fresh profile
+// that lost everything in it.
+bool SafeToReplace(const std::wstring& path, bool* exists) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        *exists = false;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    CloseHandle(file);
+    *exists = true;
+    return true;
+}
+
+// A new copy beside the profile, under a name no other writer uses.
+HANDLE CreateCopy(const std::wstring& path, std::wstring* copy) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        *copy = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(attempt) + L".new";
+        HANDLE file = CreateFileW(copy->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool LoadProfileFile(const char* fileName, std::string* text) {
+    std::wstring path = ProfilePath(fileName);
+    if (path.empty()) return false;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return false;
+    }
+    std::string content;
+    char chunk[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+            CloseHandle(file);
+            return false;
+        }
+        if (got == 0) break;
+        content.append(chunk, got);
+    }
+    CloseHandle(file);
+    if (text) *text = std::move(content);
+    return true;
+}
+
+bool SaveProfileFile(const char* fileName, const std::string& text, std::string* error) {
+    std::wstring path = ProfilePath(fileName);
+    if (path.empty()) return Fail(error, "no configuration folder for the profile");
+    std::string shown = Narrow(path.c_str());
+    std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    bool exists = false;
+    if (!MakeFolder(folder)) return Fail(error, "cannot create the folder " + Narrow(folder.c_str()) + ": " + LastError());
+    if (!SafeToReplace(path, &exists)) return Fail(error, shown + " cannot be read, so it is not replaced");
+    std::wstring copy;
+    HANDLE file = CreateCopy(path, &copy);
+    if (file == INVALID_HANDLE_VALUE) return Fail(error, "cannot write " + shown + ": " + LastError());
+    bool written = WriteAll(file, text) && FlushFileBuffers(file);
+    std::string why = written ? "" : LastError();
+    written = CloseHandle(file) && written;
+    constexpr DWORD kMove = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    bool ok = false;
+    if (written && exists)
+        ok = ReplaceFileW(path.c_str(), copy.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    // No old file to replace, or one that ReplaceFileW cannot replace (a file
+    // system without it): the copy is moved over it, which is atomic too.
+    if (written && !ok && GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ok = MoveFileExW(copy.c_str(), path.c_str(), kMove);
+    if (ok) return true;
+    if (why.empty()) why = LastError();
+    DeleteFileW(copy.c_str());
+    return Fail(error, "cannot write " + shown + ": " + why);
+}
+
+// %APPDATA%\Zellvane, or the roaming application data folder the shell names.
+std::string ProfileFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH + 1);
+    if (n > 0 && n <= MAX_PATH) return Narrow(buffer) + "\\Zellvane";
+    PWSTR known = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known)))
+        folder = Narrow(known) + "\\Zellvane";
+    CoTaskMemFree(known);
+    return folder;
+}

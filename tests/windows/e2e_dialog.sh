@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# zellvane.scr /c under Wine, with a fresh profile: the platform's dialog
+# manager focuses the check box, Space clears it and Enter presses OK, which
+# stores Flip Screen and Random=0 in %APPDATA%\Zellvane\CONTROL.INI; the
+# program exits with 1. Escape stores nothing.
+source "$(dirname "$0")/common.bash"
+SHOTS=${ZELLVANE_DIALOG_SHOTS:-}
+
+start_xvfb 1024x768
+xsetroot -solid '#008080' 2>/dev/null || true
+start_wine
+rm -rf "$PROFILE_DIR"
+
+# Keys go where the pointer is on a bare X server.
+dialog_keys() {  # KEYS...
+  eval "$(xdotool getwindowgeometry --shell "$SCR_WINDOW")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
+  sleep 0.3
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+}
+
+start_scr /c
+if [[ -n $SHOTS ]]; then
+  eval "$(xdotool getwindowgeometry --shell "$SCR_WINDOW")"
+  xwd -root -silent | convert xwd:- -crop "$((WIDTH + 16))x$((HEIGHT + 40))+$((X - 8))+$((Y - 32))" +repage \
+    "$SHOTS/dialog-configure-windows.png"
+fi
+dialog_keys space Return
+wait_exit "$SCR_PID" "$(now_ms)" 10000 || fail "the dialog did not close on Enter"
+[[ $EXIT_CODE == 1 ]] || fail "the dialog exited with $EXIT_CODE, not 1"
+[[ -f $PROFILE ]] || fail "OK stored no profile"
+expected=$'[Screen Saver.Zellvane]\nMode=Flip Screen\nRandom=0\n'
+[[ $(cat "$PROFILE") == "${expected%$'\n'}" ]] || fail "the profile holds: $(cat -A "$PROFILE")"
+
+# /c:HWND and Escape: nothing stored, exit 1.
+before=$(md5sum <"$PROFILE")
+start_scr /c:65548
+dialog_keys Escape
+wait_exit "$SCR_PID" "$(now_ms)" 10000 || fail "the dialog did not close on Escape"
+[[ $EXIT_CODE == 1 ]] || fail "the dialog exited with $EXIT_CODE after Escape, not 1"
+[[ $(md5sum <"$PROFILE") == "$before" ]] || fail "Escape changed the profile"
+
+# /a asks for nothing.
+"$WINE" "$SCR" /a >/dev/null 2>&1
+code=$?
+[[ $code == 0 ]] || fail "/a exited with $code"
+echo "PASS"
