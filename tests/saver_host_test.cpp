@@ -412,6 +412,9 @@ TEST_F(SaverHostTest, ASaverRunEndsWithZeroWhenAKeyArrives) {
     EXPECT_LE(black, 300);
 }
 
+#ifndef _WIN32
+// The profile's folder is taken from XDG_CONFIG_HOME, which only the POSIX
+// build reads.
 void ClickOk(HWND dialog, void*) { EXPECT_TRUE(HeadlessClickButton(dialog, IDOK)); }
 
 // A store that fails changes no exit code, but the user is told why on one
@@ -460,5 +463,6 @@ TEST_F(SaverHostTest, AFailedStoreSaysWhyOnStderr) {
         unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(root);
 }
+#endif
 
 }  // namespace
