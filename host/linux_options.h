@@ -16,6 +16,7 @@ struct LinuxOptions {
     unsigned long window = 0;
     bool modeGiven = false;
     int16_t mode = kRandomMode;
+    std::string backend;  // x11 or wayland; empty: the environment picks
     std::vector<std::string> words;  // the Windows-style words, in order
 };
 

@@ -18,10 +18,10 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: zellvane [/s | /c]\n"
+    "Usage: zellvane [--backend x11|wayland] [/s | /c]\n"
     "       zellvane [--mode NAME|INDEX|random] (/s | -root | -window-id ID)\n"
     "       zellvane --list-modes | --help | --version\n"
-    "  /s, -s, s          run the screen saver on the current X display\n"
+    "  /s, -s, s          run the screen saver on the current display\n"
     "  /c, -c, c          open the configuration dialog over the active window\n"
     "  (anything else opens the configuration dialog on its own)\n"
     "\n"
@@ -35,6 +35,10 @@ const char kUsage[] =
     "  --mode NAME        run this mode whatever the settings say, without writing\n"
     "                     them; NAME as --list-modes prints it, in any case, with -\n"
     "                     for blanks (smear-right), its index 0-9, or random\n"
+    "  --backend x11|wayland\n"
+    "                     the display to use; by default Wayland for the saver\n"
+    "                     when WAYLAND_DISPLAY is set, else X (the configuration\n"
+    "                     dialog always runs on X, through XWayland on Wayland)\n"
     "  --list-modes       print the names of the ten modes\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
@@ -98,6 +102,9 @@ int main(int argc, char** argv) {
     if (int bad = ParseArguments(argc, argv, &options)) return bad;
     std::string commandLine = JoinWords(options.words);
     StartRequest request;
+    request.backend = options.backend;
+    if (!request.backend.empty() && !KnownBackend(request.backend))
+        return BadOption("this build has no " + request.backend + " backend");
     if (int bad = PickHostWindow(options, commandLine, &request)) return bad;
     if (request.inHostWindow) commandLine = "/s";
     request.saverMode = IsSaverMode(commandLine);

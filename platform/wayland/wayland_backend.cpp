@@ -9,6 +9,8 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -66,11 +68,22 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t name) { ForgetOutput(name); }
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
+// libwayland's own complaints (a runtime folder missing, a protocol error)
+// reach the user as notices, one line each.
+void OnLibraryLog(const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) Notice("Wayland: " + line);
+}
+
 const char* WhatCannotGoOn(bool saverMode) {
     return saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown";
 }
 
 bool Connect(bool saverMode, std::string* why) {
+    wl_log_set_handler_client(OnLibraryLog);
     g_wl.display = wl_display_connect(nullptr);
     if (!g_wl.display) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
