@@ -10,6 +10,8 @@ done
 WORK=$(mktemp -d)
 STARTED=()
 export XDG_CONFIG_HOME=$WORK/config
+# The saver runs on our Xvfb, not on a Wayland session the tests run in.
+unset WAYLAND_DISPLAY
 
 cleanup() {
   local pid
