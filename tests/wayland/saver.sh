@@ -2,7 +2,8 @@
 # The saver under headless sway: the output's picture is frozen (the desktop
 # changing under it does not show), Random Black Out only adds black, a
 # second saver exits at once with 0 and the first runs on, a key ends the
-# saver with 0 and the output shows its desktop again.
+# saver with 0 and the output shows its desktop again, the lock goes with
+# the saver, and sway going away ends it with 0 and one line.
 source "$(dirname "$0")/common.bash"
 
 start_sway 640x480
@@ -44,10 +45,24 @@ done
 ((i < 100)) || fail "the output does not show its (now red) desktop after the saver ended"
 echo "ok: the output shows its desktop again"
 
-# The lock went with the saver: the next one starts, and SIGTERM ends it with 0.
+# The lock goes with the saver, also with one that was killed: the next
+# one starts, and SIGTERM ends it with 0.
+start_saver
+kill -s KILL "$SAVER"
+wait "$SAVER" 2>/dev/null
 start_saver
 start=$(now_ms)
 kill -s TERM "$SAVER"
 wait_exit "$SAVER" "$start" 3000 || fail "SIGTERM did not end the saver"
 [[ $EXIT_CODE == 0 ]] || fail "SIGTERM: exit code $EXIT_CODE"
-echo "ok: a next saver starts; SIGTERM ended it with 0 in $ELAPSED ms"
+echo "ok: savers start after one ended and one was killed; SIGTERM ended it with 0 in $ELAPSED ms"
+
+# The compositor going away ends the saver with 0 and one line.
+start_saver
+start=$(now_ms)
+kill "$SWAY"
+wait_exit "$SAVER" "$start" 3000 || fail "the saver did not end when sway went away"
+[[ $EXIT_CODE == 0 ]] || fail "sway gone: exit code $EXIT_CODE"
+[[ $(wc -l <"$WORK/saver.err") == 1 ]] && grep -q "lost the connection" "$WORK/saver.err" ||
+  fail "sway gone: the saver said: $(cat "$WORK/saver.err")"
+echo "ok: sway going away ended it with 0 in $ELAPSED ms, saying: $(cat "$WORK/saver.err")"
