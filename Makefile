@@ -28,7 +28,7 @@ unit-test: build
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLVANE_SANITIZE=ON -DZELLVANE_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '^e2e\.'
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '^(e2e|wayland)\.'
 
 # Each fuzz target for a short, bounded time, after replaying the inputs that once found faults.
 fuzz-test: deps

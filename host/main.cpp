@@ -19,7 +19,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: zellvane [/s | /c | /c:HWND | /a]\n"
+    "Usage: zellvane [--backend x11|wayland] [/s | /c | /c:HWND | /a]\n"
     "       zellvane [--mode NAME|INDEX|random] [-fps] [-delay USEC]\n"
     "                (/s | /p ID | -root | -window-id ID | -window [-geometry WxH+X+Y])\n"
     "       zellvane --list-modes | --help | --version\n"
@@ -47,6 +47,10 @@ const char kUsage[] =
     "  --mode NAME        run this mode whatever the settings say, without writing\n"
     "                     them; NAME as --list-modes prints it, in any case, with -\n"
     "                     for blanks (smear-right), its index 0-9, or random\n"
+    "  --backend x11|wayland\n"
+    "                     the display to use; by default Wayland for the saver\n"
+    "                     when WAYLAND_DISPLAY is set, else X (the configuration\n"
+    "                     dialog always runs on X, through XWayland on Wayland)\n"
     "  --list-modes       print the names of the ten modes\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
@@ -151,6 +155,9 @@ int main(int argc, char** argv) {
     std::string commandLine = JoinWords(options.words);
     StartRequest request;
     request.ownerWindow = options.owner;
+    request.backend = options.backend;
+    if (!request.backend.empty() && !KnownBackend(request.backend))
+        return BadOption("this build has no " + request.backend + " backend");
     if (int bad = PickHostWindow(options, commandLine, &request)) return bad;
     if (request.inHostWindow || request.ownWindow) commandLine = "/s";
     request.saverMode = IsSaverMode(commandLine);

@@ -206,6 +206,10 @@ int ParseArguments(int argc, char** argv, ProgramOptions* options) {
             if (!ReadModeName(value, &options->mode))
                 return BadOption("unknown mode \"" + value + "\"; zellvane --list-modes shows the names");
             options->modeGiven = true;
+        } else if (TakeValue(argc, argv, &i, "--backend", "-backend", &value, &missing)) {
+            if (missing || (value != "x11" && value != "wayland"))
+                return BadOption("--backend takes x11 or wayland" + (missing ? std::string() : ", not \"" + value + "\""));
+            options->backend = value;
         } else {
             options->words.push_back(word);
         }

@@ -22,6 +22,7 @@ struct ProgramOptions {
     bool nothing = false;        // /a: a password change, which this saver has none of
     bool modeGiven = false;
     int16_t mode = kRandomMode;
+    std::string backend;  // x11 or wayland; empty: the environment picks
     bool ownWindow = false;    // -window: an ordinary top-level window
     bool geometryGiven = false;
     int32_t x = 0, y = 0, width = 0, height = 0;  // -geometry WxH+X+Y

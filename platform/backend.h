@@ -13,8 +13,9 @@ struct DialogTemplate;
 struct PlatformBackend {
     const char* name;  // as --backend and the start request name it
 
-    // Whether the environment asks for this backend when none is named.
-    bool (*Wanted)();
+    // Whether the environment asks for this backend for this request when
+    // none is named.
+    bool (*Wanted)(const StartRequest& request);
     // Opens the display (or the virtual screen) and installs the backend. In
     // saver mode it also takes the picture, unless another saver already
     // runs there. On START_FAILED *why says why and nothing is left open.

@@ -4,6 +4,9 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#if ZELLVANE_HAVE_WAYLAND
+#include "platform/wayland/wayland.h"
+#endif
 #if ZELLVANE_HAVE_X11
 #include "platform/x11/x11.h"
 #endif
@@ -14,6 +17,9 @@
 namespace {
 
 const PlatformBackend* const kBackends[] = {
+#if ZELLVANE_HAVE_WAYLAND
+    &g_waylandBackend,
+#endif
 #if ZELLVANE_HAVE_X11
     &g_x11Backend,
 #endif
@@ -25,19 +31,23 @@ const PlatformBackend* const kBackends[] = {
 
 const PlatformBackend* g_started = nullptr;
 
-const PlatformBackend* Pick(const std::string& name) {
+const PlatformBackend* Pick(const StartRequest& request) {
     for (const PlatformBackend* b : kBackends)
-        if (name.empty() ? b->Wanted() : name == b->name) return b;
+        if (request.backend.empty() ? b->Wanted(request) : request.backend == b->name) return b;
     return nullptr;
 }
 
 }  // namespace
 
-bool KnownBackend(const std::string& name) { return !name.empty() && Pick(name) != nullptr; }
+bool KnownBackend(const std::string& name) {
+    StartRequest request;
+    request.backend = name;
+    return !name.empty() && Pick(request) != nullptr;
+}
 
 StartAnswer StartPlatform(const StartRequest& request, std::string* why) {
     StopPlatform();
-    const PlatformBackend* backend = Pick(request.backend);
+    const PlatformBackend* backend = Pick(request);
     if (!backend) {
         *why = request.backend.empty() ? "this build has no display backend"
                                        : "this build has no backend \"" + request.backend + "\"";

@@ -34,6 +34,12 @@ TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     EXPECT_EQ(p.options.window, 0x1c00007ul);
     EXPECT_TRUE(p.options.words.empty());
 
+    p = Parse({"--backend", "wayland", "/s"});
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.options.backend, "wayland");
+    EXPECT_EQ(JoinWords(p.options.words), "/s");
+    EXPECT_EQ(Parse({"--backend=x11"}).options.backend, "x11");
+
     p = Parse({"--mode=Random", "-root"});
     ASSERT_EQ(p.result, 0);
     EXPECT_EQ(p.options.mode, kRandomMode);
@@ -64,6 +70,7 @@ TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
         {"--mode"}, {"--mode", "Smear Left"}, {"--mode", "10"}, {"--mode", "-1"}, {"--mode", " 7"},
         {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
         {"-window-id", "0"}, {"-window-id", "0x20000000"}, {"-window-id", "12abc"},
+        {"--backend"}, {"--backend", "headless"}, {"--backend", "Wayland"}, {"--backend="},
     };
     for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
 }

@@ -40,7 +40,7 @@ void MoveCursor(int x, int y) { g_cursor = {Clip(x, g_screen.width), Clip(y, g_s
 void ShowCursor(bool visible) { g_cursorVisible = visible; }
 
 // Only asked for by name: a saver run nobody sees is no default.
-bool Wanted() { return false; }
+bool Wanted(const StartRequest&) { return false; }
 
 StartAnswer Start(const StartRequest& request, std::string* why) {
     if (StartHeadless(request.width, request.height)) return START_READY;

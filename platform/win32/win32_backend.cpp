@@ -134,7 +134,7 @@ StartAnswer StartSaver(const StartRequest& request, std::string* why) {
 }
 
 // The one backend on Windows.
-bool Wanted() { return true; }
+bool Wanted(const StartRequest&) { return true; }
 
 StartAnswer Start(const StartRequest& request, std::string* why) {
     InstallBackend(&g_win32Backend);

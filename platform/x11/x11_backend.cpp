@@ -152,7 +152,7 @@ StartAnswer StartSaver(std::string* why) {
 }
 
 // Wherever an X server is named; the default while no other backend is wanted.
-bool Wanted() { return true; }
+bool Wanted(const StartRequest&) { return true; }
 
 StartAnswer Start(const StartRequest& request, std::string* why) {
     if (!OpenDisplay(request.saverMode, why)) return START_FAILED;

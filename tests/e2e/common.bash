@@ -21,6 +21,8 @@ is_our_child() {  # PID
   read -r _ ppid _ <<<"${stat##*) }"
   [[ $ppid == "$$" ]]
 }
+# The saver runs on our Xvfb, not on a Wayland session the tests run in.
+unset WAYLAND_DISPLAY
 
 cleanup() {
   local pid

@@ -1,0 +1,188 @@
+// The picture of every output as it was before the saver's surfaces
+// appeared, taken once through wlr-screencopy without the cursor, and laid
+// into one client-side surface at the outputs' places in the layout.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/wayland/wayland_internal.h"
+#include "wlr-screencopy-unstable-v1-client.h"
+
+namespace {
+
+// Every pixel a tick can write fits: Smear Right writes twice the width.
+constexpr uint32_t kChangeLogCapacity = 65536;
+
+PixelSurface g_screen{nullptr, 0, 0, nullptr};
+std::vector<uint32_t> g_changeIndexes;
+ChangeLog g_changes{nullptr, 0, 0, false};
+
+struct Capture {
+    WaylandOutput* out;
+    zwlr_screencopy_frame_v1* frame = nullptr;
+    uint32_t format = 0;
+    int32_t width = 0, height = 0, stride = 0;
+    bool offered = false;  // a wl_shm buffer we can read was offered
+    bool yInverted = false;
+    bool copying = false;
+    bool done = false, failed = false;
+    ShmBuffer buffer;
+};
+
+bool Readable(uint32_t format) {
+    return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 ||
+           format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
+}
+
+// The buffer's pixel as a COLORREF (0x00BBGGRR).
+COLORREF ColorOf(uint32_t pixel, uint32_t format) {
+    if (format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888) return pixel & 0x00FFFFFFu;
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
+
+// The frame's buffer is the output's picture as scanned out, before the
+// output's transform; u, v count in the output's logical picture turned
+// back into that buffer's orientation.
+void BufferPlace(int32_t transform, int32_t u, int32_t v, int32_t w, int32_t h, int32_t* bx, int32_t* by) {
+    // w, h: the buffer's size; u runs along the shown picture's width.
+    switch (transform) {
+    case WL_OUTPUT_TRANSFORM_90: *bx = v; *by = h - 1 - u; break;
+    case WL_OUTPUT_TRANSFORM_180: *bx = w - 1 - u; *by = h - 1 - v; break;
+    case WL_OUTPUT_TRANSFORM_270: *bx = w - 1 - v; *by = u; break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED: *bx = w - 1 - u; *by = v; break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED_90: *bx = v; *by = u; break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED_180: *bx = u; *by = h - 1 - v; break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED_270: *bx = w - 1 - v; *by = h - 1 - u; break;
+    default: *bx = u; *by = v; break;
+    }
+}
+
+// The buffer's pixels into the output's rectangle of the surface, turned
+// and scaled (nearest pixel) to its logical size.
+void LayInto(const Capture& c) {
+    const WaylandOutput* out = c.out;
+    bool turned = out->transform % 2 == 1;
+    int32_t shownWidth = turned ? c.height : c.width, shownHeight = turned ? c.width : c.height;
+    for (int32_t y = 0; y < out->height; ++y) {
+        int32_t sy = out->top + y;
+        if (sy < 0 || sy >= g_screen.height) continue;
+        int32_t v = static_cast<int32_t>(static_cast<int64_t>(y) * shownHeight / out->height);
+        COLORREF* row = g_screen.pixels + static_cast<size_t>(sy) * static_cast<size_t>(g_screen.width);
+        for (int32_t x = 0; x < out->width; ++x) {
+            int32_t sx = out->left + x;
+            if (sx < 0 || sx >= g_screen.width) continue;
+            int32_t u = static_cast<int32_t>(static_cast<int64_t>(x) * shownWidth / out->width);
+            int32_t bx, by;
+            BufferPlace(out->transform, u, v, c.width, c.height, &bx, &by);
+            if (c.yInverted) by = c.height - 1 - by;
+            const auto* line = reinterpret_cast<const uint8_t*>(c.buffer.pixels) + static_cast<size_t>(by) * c.stride;
+            row[sx] = ColorOf(reinterpret_cast<const uint32_t*>(line)[bx], c.format);
+        }
+    }
+}
+
+Capture* CaptureOf(void* data) { return static_cast<Capture*>(data); }
+
+void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height,
+              uint32_t stride);
+void StartCopy(Capture* c);
+
+void OnFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+    CaptureOf(data)->yInverted = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+}
+
+void OnReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) { CaptureOf(data)->done = true; }
+
+void OnFailed(void* data, zwlr_screencopy_frame_v1*) {
+    CaptureOf(data)->failed = true;
+    CaptureOf(data)->done = true;
+}
+
+void OnDamage(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnDmabuf(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {}
+void OnBufferDone(void* data, zwlr_screencopy_frame_v1*) { StartCopy(CaptureOf(data)); }
+
+const zwlr_screencopy_frame_v1_listener kFrameListener = {OnBuffer, OnFlags,  OnReady,     OnFailed,
+                                                          OnDamage, OnDmabuf, OnBufferDone};
+
+// The first wl_shm offer we can read is taken; with version 3 the offers
+// end with buffer_done, before that the one offer is all there is.
+void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height,
+              uint32_t stride) {
+    Capture* c = CaptureOf(data);
+    if (!c->offered && Readable(format) && width > 0 && height > 0 && stride >= 4 * width) {
+        c->offered = true;
+        c->format = format;
+        c->width = static_cast<int32_t>(width);
+        c->height = static_cast<int32_t>(height);
+        c->stride = static_cast<int32_t>(stride);
+    }
+    if (g_wl.screencopyVersion < 3) StartCopy(c);
+}
+
+// The buffer takes the frame's own format, size and stride.
+void StartCopy(Capture* c) {
+    if (c->copying || c->done) return;
+    c->copying = true;
+    if (!c->offered || !MakeShmBuffer(c->width, c->height, c->stride, c->format, &c->buffer, nullptr, nullptr)) {
+        c->failed = c->done = true;
+        return;
+    }
+    zwlr_screencopy_frame_v1_copy(c->frame, c->buffer.buffer);
+}
+
+bool AllDone(const std::vector<Capture>& captures) {
+    return std::all_of(captures.begin(), captures.end(), [](const Capture& c) { return c.done; });
+}
+
+}  // namespace
+
+bool CaptureOutputs(std::string* why) {
+    if (g_screen.pixels) return true;
+    size_t count = static_cast<size_t>(g_wl.width) * static_cast<size_t>(g_wl.height);
+    auto* pixels = static_cast<COLORREF*>(std::calloc(count, sizeof(COLORREF)));
+    if (!pixels) {
+        *why = "no room for the picture of the " + std::to_string(g_wl.width) + "x" + std::to_string(g_wl.height) +
+               " screen; the saver cannot start";
+        return false;
+    }
+    g_screen = {pixels, g_wl.width, g_wl.height, nullptr};
+    std::vector<Capture> captures;
+    captures.reserve(g_wl.outputs.size());
+    for (auto& out : g_wl.outputs)
+        if (out->Usable()) captures.push_back(Capture{.out = out.get(), .buffer = {}});
+    for (Capture& c : captures) {
+        c.frame = zwlr_screencopy_manager_v1_capture_output(g_wl.screencopy, 0, c.out->output);
+        zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
+    }
+    bool connected = true;
+    while (connected && !AllDone(captures)) connected = wl_display_dispatch(g_wl.display) >= 0;
+    bool failed = !connected;
+    for (Capture& c : captures) {
+        if (c.done && !c.failed)
+            LayInto(c);
+        else
+            failed = true;
+        zwlr_screencopy_frame_v1_destroy(c.frame);
+        FreeShmBuffer(&c.buffer);
+    }
+    if (failed) {
+        FreeWaylandScreen();
+        *why = "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
+        return false;
+    }
+    g_changeIndexes.assign(kChangeLogCapacity, 0);
+    g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
+    g_screen.changes = &g_changes;
+    return true;
+}
+
+PixelSurface* WaylandScreen() { return &g_screen; }
+
+void FreeWaylandScreen() {
+    std::free(g_screen.pixels);
+    g_screen = {nullptr, 0, 0, nullptr};
+    g_changeIndexes.clear();
+    g_changeIndexes.shrink_to_fit();
+    g_changes = {nullptr, 0, 0, false};
+}

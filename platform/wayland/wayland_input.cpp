@@ -1,0 +1,383 @@
+// Waiting for the next thing to do: Wayland events and termination signals,
+// watched together with poll() for at most the time left to the next timer.
+// Keys, buttons and pointer motion over the saver's surfaces become the
+// messages the saver window expects; a signal asks the window to close, as a
+// user's key would.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include "platform/user.h"
+#include "platform/wayland/wayland_internal.h"
+
+#include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+
+constexpr uint32_t kSeatVersion = 5;
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_MENU = 0x12;
+constexpr LPARAM kKeyAltDown = 1 << 29;
+// Wayland key codes are evdev codes; the keyboard's own codes are 8 more.
+constexpr uint32_t kEvdevOffset = 8;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+struct Seat {
+    wl_seat* seat = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    wl_pointer* pointer = nullptr;
+    xkb_context* context = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* state = nullptr;
+    WPARAM buttons = 0;  // MK_ bits of the buttons held
+    // The pointer in the saver's screen. Until the compositor first tells
+    // where it is, it is taken to be where the first answer said, and every
+    // later place is measured from there.
+    POINT place{0, 0};
+    bool known = false, answered = false;
+    int32_t shiftX = 0, shiftY = 0;
+    bool moved = false;
+};
+
+Seat g_seat;
+bool g_posted = false;
+
+int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_signalled = 0;
+
+void OnEndingSignal(int) {
+    int saved = errno;
+    g_signalled = 1;
+    char byte = 1;
+    ssize_t ignored = write(g_signalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+int16_t Clip(int v, int32_t size) { return static_cast<int16_t>(std::clamp(v, 0, std::max(size - 1, 0))); }
+
+LPARAM PointLParam(POINT p) {
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(p.x)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16));
+}
+
+bool ModifierActive(const char* name) {
+    return g_seat.state && xkb_state_mod_name_is_active(g_seat.state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
+WPARAM MouseKeys() {
+    WPARAM keys = g_seat.buttons;
+    if (ModifierActive(XKB_MOD_NAME_SHIFT)) keys |= MK_SHIFT;
+    if (ModifierActive(XKB_MOD_NAME_CTRL)) keys |= MK_CONTROL;
+    return keys;
+}
+
+// The pointer at a place on one of our surfaces.
+void PointerAt(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
+    const WaylandOutput* out = OutputOfSurface(surface);
+    if (!out) return;
+    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx)));
+    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy)));
+    if (!g_seat.known && g_seat.answered) {
+        g_seat.shiftX = g_seat.place.x - x;
+        g_seat.shiftY = g_seat.place.y - y;
+    }
+    g_seat.known = true;
+    g_seat.place = {Clip(x + g_seat.shiftX, g_wl.width), Clip(y + g_seat.shiftY, g_wl.height)};
+    g_seat.moved = true;
+}
+
+wl_surface* g_pointerSurface = nullptr;
+
+// No cursor over the saver's surfaces.
+void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
+    g_pointerSurface = surface;
+    if (!OwnSurface(surface)) return;
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    PointerAt(surface, sx, sy);
+}
+
+void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
+    if (g_pointerSurface == surface) g_pointerSurface = nullptr;
+}
+
+void OnMotion(void*, wl_pointer*, uint32_t, wl_fixed_t sx, wl_fixed_t sy) {
+    if (OwnSurface(g_pointerSurface)) PointerAt(g_pointerSurface, sx, sy);
+}
+
+WPARAM ButtonBit(uint32_t button) {
+    return button == BTN_LEFT ? MK_LBUTTON : button == BTN_RIGHT ? MK_RBUTTON : button == BTN_MIDDLE ? MK_MBUTTON : 0;
+}
+
+// Left and right are themselves; any other button (middle, side buttons)
+// is a hand on the mouse too and closes the saver like the middle button.
+void OnButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+    if (state != WL_POINTER_BUTTON_STATE_PRESSED) {
+        g_seat.buttons = static_cast<WPARAM>(g_seat.buttons & ~ButtonBit(button));
+        return;
+    }
+    if (!OwnSurface(g_pointerSurface)) return;
+    WPARAM keys = MouseKeys();
+    g_seat.buttons |= ButtonBit(button);
+    UINT message = button == BTN_LEFT ? WM_LBUTTONDOWN : button == BTN_RIGHT ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    PostInput(message, keys | ButtonBit(button), PointLParam(g_seat.place));
+}
+
+// A wheel turn is a button on X; here too it closes the saver like the middle button.
+void OnAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t value) {
+    if (OwnSurface(g_pointerSurface) && value != 0) PostInput(WM_MBUTTONDOWN, MouseKeys(), PointLParam(g_seat.place));
+}
+
+void OnFrame(void*, wl_pointer*) {}
+void OnAxisSource(void*, wl_pointer*, uint32_t) {}
+void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+void OnAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+
+const wl_pointer_listener kPointerListener = {.enter = OnPointerEnter,
+                                              .leave = OnPointerLeave,
+                                              .motion = OnMotion,
+                                              .button = OnButton,
+                                              .axis = OnAxis,
+                                              .frame = OnFrame,
+                                              .axis_source = OnAxisSource,
+                                              .axis_stop = OnAxisStop,
+                                              .axis_discrete = OnAxisDiscrete,
+                                              .axis_value120 = nullptr};
+
+void DropKeymap() {
+    if (g_seat.state) xkb_state_unref(g_seat.state);
+    if (g_seat.keymap) xkb_keymap_unref(g_seat.keymap);
+    g_seat.state = nullptr;
+    g_seat.keymap = nullptr;
+}
+
+void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    DropKeymap();
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && g_seat.context) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            const char* keymap = static_cast<const char*>(text);
+            g_seat.keymap = xkb_keymap_new_from_buffer(g_seat.context, keymap, strnlen(keymap, size),
+                                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            munmap(text, size);
+        }
+        if (g_seat.keymap) g_seat.state = xkb_state_new(g_seat.keymap);
+    }
+    close(fd);
+}
+
+// Keys held when the focus arrives (the one that started us) are not new presses.
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+
+// The keyboard gone to another surface is a deactivation.
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
+    if (OwnSurface(surface)) PostInput(WM_ACTIVATE, 0, 0);
+}
+
+bool IsAltKey(xkb_keysym_t key) {
+    return key == XKB_KEY_Alt_L || key == XKB_KEY_Alt_R || key == XKB_KEY_Meta_L || key == XKB_KEY_Meta_R;
+}
+
+// The virtual-key code where one is obvious; the saver only needs to know a key went down.
+WPARAM VirtualKey(xkb_keysym_t key) {
+    if (key >= XKB_KEY_a && key <= XKB_KEY_z) return static_cast<WPARAM>(key - XKB_KEY_a + 'A');
+    if ((key >= XKB_KEY_A && key <= XKB_KEY_Z) || (key >= XKB_KEY_0 && key <= XKB_KEY_9) || key == XKB_KEY_space)
+        return static_cast<WPARAM>(key);
+    switch (key) {
+    case XKB_KEY_BackSpace: return 0x08;
+    case XKB_KEY_Tab: return 0x09;
+    case XKB_KEY_Return: return 0x0D;
+    case XKB_KEY_Escape: return 0x1B;
+    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return VK_SHIFT;
+    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return VK_CONTROL;
+    default: return IsAltKey(key) ? VK_MENU : 0;
+    }
+}
+
+void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !WaylandShownWindow()) return;
+    xkb_keysym_t sym = g_seat.state ? xkb_state_key_get_one_sym(g_seat.state, key + kEvdevOffset) : XKB_KEY_NoSymbol;
+    bool alt = ModifierActive(XKB_MOD_NAME_ALT) || IsAltKey(sym);
+    LPARAM lParam = 1 | static_cast<LPARAM>(((key + kEvdevOffset) & 0xFF) << 16) | (alt ? kKeyAltDown : 0);
+    PostInput(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(sym), lParam);
+}
+
+void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                 uint32_t group) {
+    if (g_seat.state) xkb_state_update_mask(g_seat.state, depressed, latched, locked, 0, 0, group);
+}
+
+void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+
+const wl_keyboard_listener kKeyboardListener = {.keymap = OnKeymap,
+                                                .enter = OnKeyboardEnter,
+                                                .leave = OnKeyboardLeave,
+                                                .key = OnKey,
+                                                .modifiers = OnModifiers,
+                                                .repeat_info = OnRepeatInfo};
+
+void ReleaseKeyboard() {
+    if (g_seat.keyboard) wl_keyboard_release(g_seat.keyboard);
+    g_seat.keyboard = nullptr;
+    DropKeymap();
+}
+
+void ReleasePointer() {
+    if (g_seat.pointer) wl_pointer_release(g_seat.pointer);
+    g_seat.pointer = nullptr;
+    g_pointerSurface = nullptr;
+}
+
+// Devices come and go with the seat's capabilities (a virtual keyboard
+// makes one appear on a seat that had none).
+void OnCapabilities(void*, wl_seat* seat, uint32_t caps) {
+    bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD, pointer = caps & WL_SEAT_CAPABILITY_POINTER;
+    if (keyboard && !g_seat.keyboard) {
+        g_seat.keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(g_seat.keyboard, &kKeyboardListener, nullptr);
+    } else if (!keyboard && g_seat.keyboard) {
+        ReleaseKeyboard();
+    }
+    if (pointer && !g_seat.pointer) {
+        g_seat.pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(g_seat.pointer, &kPointerListener, nullptr);
+    } else if (!pointer && g_seat.pointer) {
+        ReleasePointer();
+    }
+}
+
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {.capabilities = OnCapabilities, .name = OnSeatName};
+
+// Only the last place of a batch of moves matters: the mouse rule reads
+// where the pointer is, not how it got there.
+void PostMove() {
+    if (!g_seat.moved) return;
+    g_seat.moved = false;
+    if (WaylandShownWindow()) PostInput(WM_MOUSEMOVE, MouseKeys(), PointLParam(g_seat.place));
+}
+
+void TakeSignals() {
+    g_signalled = 0;
+    char bytes[16];
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    if (WaylandShownWindow())
+        PostInput(WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0);
+}
+
+// The compositor went away: nothing can be shown any more, and no message
+// will ever come.
+bool Lost() {
+    Notice(g_wl.saverMode ? "lost the connection to the Wayland display; the saver stopped"
+                          : "lost the connection to the Wayland display");
+    return false;
+}
+
+bool DispatchQueued() { return wl_display_dispatch_pending(g_wl.display) >= 0; }
+
+}  // namespace
+
+void BindSeat(uint32_t name, uint32_t version) {
+    if (g_seat.seat) return;  // the first seat is the user's
+    g_seat.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    g_seat.seat = static_cast<wl_seat*>(
+        wl_registry_bind(g_wl.registry, name, &wl_seat_interface, std::min(version, kSeatVersion)));
+    wl_seat_add_listener(g_seat.seat, &kSeatListener, nullptr);
+}
+
+void FreeSeat() {
+    ReleaseKeyboard();
+    ReleasePointer();
+    if (g_seat.seat) wl_seat_release(g_seat.seat);
+    if (g_seat.context) xkb_context_unref(g_seat.context);
+    g_seat = Seat{};
+}
+
+void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HWND window = WaylandShownWindow()) PostMessage(window, message, wParam, lParam);
+    g_posted = true;
+}
+
+// Ten times a second this is all the saver does between ticks, so it asks
+// the kernel no more than it must.
+bool WaylandWaitEvents(int32_t timeoutMs) {
+    wl_display* display = g_wl.display;
+    if (!display) return false;
+    g_posted = false;
+    while (wl_display_prepare_read(display) != 0)
+        if (!DispatchQueued()) return Lost();
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        return Lost();
+    }
+    PostMove();
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+    int timeout = g_posted || g_signalled ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
+    int ready = poll(watched, g_signalPipe[0] < 0 ? 1 : 2, timeout);
+    if (ready > 0 && watched[0].revents != 0) {
+        if (wl_display_read_events(display) < 0) return Lost();
+    } else {
+        wl_display_cancel_read(display);
+    }
+    if (!DispatchQueued()) return Lost();
+    PostMove();
+    if (g_signalled) TakeSignals();
+    return true;
+}
+
+// Until the compositor has told where the pointer is, the first answer is
+// the middle of the screen, and later places are measured from it.
+POINT WaylandCursorPos() {
+    if (!g_seat.known && !g_seat.answered) {
+        g_seat.place = {Clip(g_wl.width / 2, g_wl.width), Clip(g_wl.height / 2, g_wl.height)};
+        g_seat.answered = true;
+    }
+    return g_seat.place;
+}
+
+// The compositor owns the pointer: a client cannot move it. The pointer
+// stays where the user left it.
+void WaylandMoveCursor(int, int) {}
+
+// Over the saver's surfaces the pointer never has an image (set on entry).
+void WaylandShowCursor(bool) {}
+
+bool WatchWaylandSignals() {
+    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    struct sigaction action{};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+    // A write to a vanished compositor must come back as an error, not kill the program.
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+void UnwatchWaylandSignals() {
+    if (g_signalPipe[0] < 0) return;
+    for (int s : kEndingSignals) signal(s, SIG_DFL);
+    close(g_signalPipe[0]);
+    close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+}

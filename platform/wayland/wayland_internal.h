@@ -1,0 +1,137 @@
+// What the files of the Wayland backend share. Only platform/wayland/ includes it.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/surface.h"
+#include "platform/types.h"
+#include "platform/wayland/wayland.h"
+
+#include <wayland-client.h>
+
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct zwlr_screencopy_manager_v1;
+
+// One wl_shm buffer of XRGB8888 pixels. Busy while the compositor holds it;
+// stale lists the pixels (surface indexes) written since it was last brought
+// up to date, all of them when staleAll.
+struct ShmBuffer {
+    wl_buffer* buffer = nullptr;
+    uint32_t* pixels = nullptr;
+    size_t bytes = 0;
+    int32_t width = 0, height = 0, stride = 0;
+    bool busy = false;
+    std::vector<uint32_t> stale;
+    bool staleAll = false;
+};
+
+struct WaylandOutput {
+    wl_output* output = nullptr;
+    uint32_t globalName = 0;
+    uint32_t version = 0;
+    zxdg_output_v1* xdgOutput = nullptr;
+    // Where it sits in the compositor's layout, in logical pixels.
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool logicalKnown = false;
+    // From wl_output: the mode in pixels, the transform and the scale.
+    int32_t modeWidth = 0, modeHeight = 0, transform = 0, scale = 1;
+    // Its rectangle in the saver's screen.
+    int32_t left = 0, top = 0;
+
+    // The saver's window on it: a layer surface, or a fullscreen toplevel.
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
+    int32_t pendingWidth = 0, pendingHeight = 0;  // a toplevel's size until its surface is configured
+    bool configured = false;
+    ShmBuffer buffers[2];
+    // Pixels changed since the last commit, for the damage of the next.
+    std::vector<uint32_t> unshown;
+    bool unshownAll = false;
+    bool gone = false;
+
+    bool Usable() const { return output && !gone && width > 0 && height > 0; }
+};
+
+struct WaylandDisplay {
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    uint32_t compositorVersion = 0;
+    wl_shm* shm = nullptr;
+    wl_seat* seat = nullptr;
+    xdg_wm_base* wmBase = nullptr;
+    zxdg_output_manager_v1* outputManager = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    zwlr_screencopy_manager_v1* screencopy = nullptr;
+    uint32_t screencopyVersion = 0;
+    std::vector<std::unique_ptr<WaylandOutput>> outputs;
+    // The saver's screen spans every output: its size, and where its top
+    // left corner is in the compositor's layout.
+    int32_t width = 0, height = 0, originX = 0, originY = 0;
+    bool saverMode = false;
+};
+
+extern WaylandDisplay g_wl;
+
+// wayland_backend.cpp
+DWORD WaylandNow();
+// Sends what is queued and handles what came back; false when the
+// connection is gone.
+bool Roundtrip();
+
+// wayland_outputs.cpp: the outputs and the saver's screen over them.
+void BindOutput(uint32_t name, uint32_t version);
+void ForgetOutput(uint32_t name);
+bool LearnLayout(std::string* why);
+WaylandOutput* OutputOfSurface(const wl_surface* surface);
+void FreeOutputs();
+
+// wayland_capture.cpp: each output's picture once, into the surface.
+bool CaptureOutputs(std::string* why);
+PixelSurface* WaylandScreen();
+void FreeWaylandScreen();
+
+// wayland_shm.cpp; stride in bytes, format a wl_shm format.
+bool MakeShmBuffer(int32_t width, int32_t height, int32_t stride, uint32_t format, ShmBuffer* buffer,
+                   const wl_buffer_listener* listener, void* data);
+void FreeShmBuffer(ShmBuffer* buffer);
+
+// wayland_window.cpp: one surface per output, the saver's one window.
+bool WaylandShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int width, int height);
+void WaylandHideWindow(HWND window);
+void HideWaylandWindows();
+HWND WaylandShownWindow();
+bool OwnSurface(const wl_surface* surface);
+void UncoverOutput(WaylandOutput* out);
+
+// wayland_present.cpp: the surfaces show the picture.
+bool StartShowing(WaylandOutput* out);
+void StopShowing(WaylandOutput* out);
+void WaylandPresent(PixelSurface* surface);
+
+// wayland_input.cpp
+void BindSeat(uint32_t name, uint32_t version);
+void FreeSeat();
+bool WaylandWaitEvents(int32_t timeoutMs);
+// Posts a message to the saver window and has the wait return soon.
+void PostInput(UINT message, WPARAM wParam, LPARAM lParam);
+bool WatchWaylandSignals();
+void UnwatchWaylandSignals();
+POINT WaylandCursorPos();
+void WaylandMoveCursor(int x, int y);
+void WaylandShowCursor(bool visible);
+
+// wayland_instance.cpp: one saver per session.
+bool ClaimSession(bool* otherSaverRunning, std::string* why);
+void ReleaseSession();

@@ -1,0 +1,2 @@
+// No layer above platform/ sees a backend's own folder.
+#include "platform/wayland/wayland.h"
