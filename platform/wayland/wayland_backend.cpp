@@ -4,6 +4,7 @@
 // every output with an overlay surface that takes the keyboard (layer-shell,
 // or a fullscreen toplevel where that is missing), and turns Wayland input
 // into the messages the saver's window procedure expects.
+#include "platform/ending_signals.h"
 #include "platform/wayland/wayland.h"
 
 #include <sys/prctl.h>
@@ -126,7 +127,7 @@ void Stop() {
     FreeSeat();
     FreeOutputs();
     ReleaseSession();
-    UnwatchWaylandSignals();
+    UnwatchEndingSignals();
     Disconnect();
 }
 
@@ -162,7 +163,7 @@ StartAnswer StartSaver(std::string* why) {
     if (other) return START_OTHER_SAVER;
     // A core file would hold the picture of the user's desktop.
     prctl(PR_SET_DUMPABLE, 0);
-    if (!WatchWaylandSignals()) return Fail(why, "cannot watch for signals; the saver cannot start");
+    if (!WatchEndingSignals()) return Fail(why, "cannot watch for signals; the saver cannot start");
     if (!LearnLayout(why) || !CaptureOutputs(why)) return Fail(why, *why);
     return START_READY;
 }

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/ending_signals.h"
 #include "platform/user.h"
 #include "platform/wayland/wayland_internal.h"
 
@@ -36,7 +37,6 @@ constexpr LPARAM kKeyAltDown = 1 << 29;
 // Wayland key codes are evdev codes; the keyboard's own codes are 8 more.
 constexpr uint32_t kEvdevOffset = 8;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 struct Seat {
     wl_seat* seat = nullptr;
@@ -58,17 +58,6 @@ struct Seat {
 Seat g_seat;
 bool g_posted = false;
 
-int g_signalPipe[2] = {-1, -1};
-volatile sig_atomic_t g_signalled = 0;
-
-void OnEndingSignal(int) {
-    int saved = errno;
-    g_signalled = 1;
-    char byte = 1;
-    ssize_t ignored = write(g_signalPipe[1], &byte, 1);
-    (void)ignored;
-    errno = saved;
-}
 
 int16_t Clip(int v, int32_t size) { return static_cast<int16_t>(std::clamp(v, 0, std::max(size - 1, 0))); }
 
@@ -275,10 +264,7 @@ void PostMove() {
 }
 
 void TakeSignals() {
-    g_signalled = 0;
-    char bytes[16];
-    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    TakeEndingSignal();
     if (WaylandShownWindow())
         PostInput(WM_CLOSE, 0, 0);
     else
@@ -331,9 +317,9 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
         return Lost();
     }
     PostMove();
-    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
-    int timeout = g_posted || g_signalled ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
-    int ready = poll(watched, g_signalPipe[0] < 0 ? 1 : 2, timeout);
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
+    int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
+    int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, timeout);
     if (ready > 0 && watched[0].revents != 0) {
         if (wl_display_read_events(display) < 0) return Lost();
     } else {
@@ -341,7 +327,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     }
     if (!DispatchQueued()) return Lost();
     PostMove();
-    if (g_signalled) TakeSignals();
+    if (EndingSignalSeen()) TakeSignals();
     return true;
 }
 
@@ -361,23 +347,3 @@ void WaylandMoveCursor(int, int) {}
 
 // Over the saver's surfaces the pointer never has an image (set on entry).
 void WaylandShowCursor(bool) {}
-
-bool WatchWaylandSignals() {
-    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    struct sigaction action{};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
-    // A write to a vanished compositor must come back as an error, not kill the program.
-    signal(SIGPIPE, SIG_IGN);
-    return true;
-}
-
-void UnwatchWaylandSignals() {
-    if (g_signalPipe[0] < 0) return;
-    for (int s : kEndingSignals) signal(s, SIG_DFL);
-    close(g_signalPipe[0]);
-    close(g_signalPipe[1]);
-    g_signalPipe[0] = g_signalPipe[1] = -1;
-}

@@ -126,8 +126,6 @@ void FreeSeat();
 bool WaylandWaitEvents(int32_t timeoutMs);
 // Posts a message to the saver window and has the wait return soon.
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam);
-bool WatchWaylandSignals();
-void UnwatchWaylandSignals();
 POINT WaylandCursorPos();
 void WaylandMoveCursor(int x, int y);
 void WaylandShowCursor(bool visible);

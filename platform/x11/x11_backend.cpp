@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/ending_signals.h"
 #include "platform/x11/dialogs.h"
 #include "platform/x11/x11_internal.h"
 
@@ -94,7 +95,7 @@ void Stop() {
     FreeCursor();
     FreeScreen();
     ReleaseSaverSelection();
-    RemoveSignalHandlers();
+    UnwatchEndingSignals();
     CloseDisplay();
 }
 
@@ -103,7 +104,7 @@ void Stop() {
 StartAnswer TakePicture(bool fromHost, std::string* why) {
     // A core file would hold the picture of the user's desktop.
     prctl(PR_SET_DUMPABLE, 0);
-    if (!InstallSignalHandlers()) {
+    if (!WatchEndingSignals()) {
         *why = "cannot watch for signals; the saver cannot start";
         Stop();
         return START_FAILED;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/ending_signals.h"
 #include "platform/user.h"
 #include "platform/x11/x11_internal.h"
 
@@ -26,21 +27,6 @@ constexpr WPARAM VK_SHIFT = 0x10;
 constexpr WPARAM VK_CONTROL = 0x11;
 constexpr WPARAM VK_MENU = 0x12;
 constexpr LPARAM kKeyAltDown = 1 << 29;
-
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-int g_signalPipe[2] = {-1, -1};
-// Set by the handler; the pipe only wakes poll().
-volatile sig_atomic_t g_signalled = 0;
-
-void OnEndingSignal(int) {
-    int saved = errno;
-    g_signalled = 1;
-    char byte = 1;
-    ssize_t ignored = write(g_signalPipe[1], &byte, 1);
-    (void)ignored;
-    errno = saved;
-}
 
 LPARAM PointLParam(int x, int y) {
     return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
@@ -151,11 +137,8 @@ void TranslatePendingEvents() {
 }
 
 void TakeSignals() {
-    g_signalled = 0;
+    TakeEndingSignal();
     AskForNewRun(false);
-    char bytes[16];
-    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
     if (HWND window = ShownWindow())
         PostMessage(window, WM_CLOSE, 0, 0);
     else
@@ -168,34 +151,11 @@ void TakeSignals() {
 // the kernel no more than it must.
 bool X11WaitEvents(int32_t timeoutMs) {
     bool events = XEventsQueued(g_x11.display, QueuedAfterFlush) > 0;
-    if (!events && !g_signalled) {
-        pollfd watched[2] = {{ConnectionNumber(g_x11.display), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+    if (!events && !EndingSignalSeen()) {
+        pollfd watched[2] = {{ConnectionNumber(g_x11.display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
         events = poll(watched, 2, timeoutMs < 0 ? -1 : timeoutMs) > 0 && watched[0].revents != 0;
     }
-    if (g_signalled) TakeSignals();
+    if (EndingSignalSeen()) TakeSignals();
     if (events) TranslatePendingEvents();
     return true;
-}
-
-bool EndingSignalSeen() { return g_signalled != 0; }
-
-bool InstallSignalHandlers() {
-    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    struct sigaction action{};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
-    // A write to a vanished server must reach the connection's error
-    // handler, not kill the program.
-    signal(SIGPIPE, SIG_IGN);
-    return true;
-}
-
-void RemoveSignalHandlers() {
-    if (g_signalPipe[0] < 0) return;
-    for (int s : kEndingSignals) signal(s, SIG_DFL);
-    close(g_signalPipe[0]);
-    close(g_signalPipe[1]);
-    g_signalPipe[0] = g_signalPipe[1] = -1;
 }

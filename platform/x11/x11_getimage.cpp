@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ending_signals.h"
 #include "platform/x11/x11_internal.h"
 
 extern char** environ;

@@ -84,9 +84,6 @@ void FreeCursor();
 
 // x11_events.cpp
 bool X11WaitEvents(int32_t timeoutMs);
-bool InstallSignalHandlers();
-bool EndingSignalSeen();
-void RemoveSignalHandlers();
 
 // x11_instance.cpp: one saver per display.
 bool ClaimSaverSelection(bool* otherSaverRunning);
