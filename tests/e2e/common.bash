@@ -7,33 +7,13 @@ for tool in Xvfb xdotool xwd convert display od awk; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-WORK=$(mktemp -d)
-STARTED=()
+source "$(dirname "${BASH_SOURCE[0]}")/../processes.bash"
 export XDG_CONFIG_HOME=$WORK/config
 export HOME=$WORK/home
 mkdir -p "$HOME"
 
-# A PID that was already waited for may since name another program's
-# process: only those still children of this shell are ended.
-is_our_child() {  # PID
-  local stat ppid
-  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
-  read -r _ ppid _ <<<"${stat##*) }"
-  [[ $ppid == "$$" ]]
-}
 # The saver runs on our Xvfb, not on a Wayland session the tests run in.
 unset WAYLAND_DISPLAY
-
-cleanup() {
-  local pid
-  for pid in "${STARTED[@]}"; do is_our_child "$pid" && kill "$pid" 2>/dev/null; done
-  for pid in "${STARTED[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 start_xvfb() {  # WxH[xDEPTH] [Xvfb options...]; depth 24 unless given
@@ -97,28 +77,3 @@ start_saver() {
   fail "the saver window did not appear"
 }
 
-has_exited() {  # PID: gone, or a zombie waiting for us
-  local _pid _comm state
-  read -r _pid _comm state _ 2>/dev/null <"/proc/$1/stat" || return 0
-  [[ $state == Z ]]
-}
-
-# Waits up to LIMIT ms; sets EXIT_CODE and ELAPSED (ms since START).
-wait_exit() {  # PID START LIMIT
-  while ! has_exited "$1"; do
-    (($(now_ms) - $2 > $3)) && { ELAPSED=$(($(now_ms) - $2)); EXIT_CODE=running; return 1; }
-    sleep 0.01
-  done
-  ELAPSED=$(($(now_ms) - $2))
-  wait "$1"
-  EXIT_CODE=$?
-  return 0
-}
-
-# Pixels of B against A (two RGB files of one size): how many differ, and how
-# many of those are not black.
-count_changes() {  # A B
-  paste -d' ' <(od -An -v -tu1 -w3 "$1") <(od -An -v -tu1 -w3 "$2") | awk '
-    $1 != $4 || $2 != $5 || $3 != $6 { changed++; if ($4 || $5 || $6) other++ }
-    END { printf "%d %d\n", changed, other }'
-}

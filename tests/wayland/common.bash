@@ -9,19 +9,7 @@ for tool in sway swaybg grim wtype setpriv convert od awk; do
 done
 
 TEST_USER=zellvane-e2e
-WORK=$(mktemp -d)
-STARTED=()
-
-cleanup() {
-  local pid
-  for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${STARTED[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+source "$(dirname "${BASH_SOURCE[0]}")/../processes.bash"
 
 # sway refuses root: as root the compositor and the clients run as a system
 # user of the tests' own, made here the first time.
@@ -102,31 +90,6 @@ write_profile() {  # MODE
   [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/config/zellvane"
 }
 
-has_exited() {  # PID: gone, or a zombie waiting for us
-  local _pid _comm state
-  read -r _pid _comm state _ 2>/dev/null <"/proc/$1/stat" || return 0
-  [[ $state == Z ]]
-}
-
-# Waits up to LIMIT ms; sets EXIT_CODE and ELAPSED (ms since START).
-wait_exit() {  # PID START LIMIT
-  while ! has_exited "$1"; do
-    (($(now_ms) - $2 > $3)) && { ELAPSED=$(($(now_ms) - $2)); EXIT_CODE=running; return 1; }
-    sleep 0.01
-  done
-  ELAPSED=$(($(now_ms) - $2))
-  wait "$1"
-  EXIT_CODE=$?
-  return 0
-}
-
-# Pixels of B against A (two RGB files of one size): how many differ, and how
-# many of those are not black.
-count_changes() {  # A B
-  paste -d' ' <(od -An -v -tu1 -w3 "$1") <(od -An -v -tu1 -w3 "$2") | awk '
-    $1 != $4 || $2 != $5 || $3 != $6 { changed++; if ($4 || $5 || $6) other++ }
-    END { printf "%d %d\n", changed + 0, other + 0 }'
-}
 
 # Starts the saver (after the profile is written) and waits until its
 # picture shows: until the output differs from what it showed before.
