@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/ending_signals.h"
+#include "platform/input_codes.h"
 #include "platform/user.h"
 #include "platform/wayland/wayland_internal.h"
 
@@ -25,15 +26,6 @@ namespace {
 
 constexpr uint32_t kSeatVersion = 5;
 
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_RBUTTON = 0x0002;
-constexpr WPARAM MK_SHIFT = 0x0004;
-constexpr WPARAM MK_CONTROL = 0x0008;
-constexpr WPARAM MK_MBUTTON = 0x0010;
-constexpr WPARAM VK_SHIFT = 0x10;
-constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_MENU = 0x12;
-constexpr LPARAM kKeyAltDown = 1 << 29;
 // Wayland key codes are evdev codes; the keyboard's own codes are 8 more.
 constexpr uint32_t kEvdevOffset = 8;
 
@@ -58,13 +50,9 @@ struct Seat {
 Seat g_seat;
 bool g_posted = false;
 
-
 int16_t Clip(int v, int32_t size) { return static_cast<int16_t>(std::clamp(v, 0, std::max(size - 1, 0))); }
 
-LPARAM PointLParam(POINT p) {
-    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(p.x)) |
-                               (static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16));
-}
+LPARAM PointLParam(POINT p) { return ::PointLParam(p.x, p.y); }
 
 bool ModifierActive(const char* name) {
     return g_seat.state && xkb_state_mod_name_is_active(g_seat.state, name, XKB_STATE_MODS_EFFECTIVE) > 0;

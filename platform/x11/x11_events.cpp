@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "platform/ending_signals.h"
+#include "platform/input_codes.h"
 #include "platform/user.h"
 #include "platform/x11/x11_internal.h"
 
@@ -18,20 +19,6 @@
 
 namespace {
 
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_RBUTTON = 0x0002;
-constexpr WPARAM MK_SHIFT = 0x0004;
-constexpr WPARAM MK_CONTROL = 0x0008;
-constexpr WPARAM MK_MBUTTON = 0x0010;
-constexpr WPARAM VK_SHIFT = 0x10;
-constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_MENU = 0x12;
-constexpr LPARAM kKeyAltDown = 1 << 29;
-
-LPARAM PointLParam(int x, int y) {
-    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
-                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
-}
 
 WPARAM MouseKeys(unsigned state) {
     WPARAM keys = 0;
