@@ -66,7 +66,10 @@ void OverrideMode(HINSTANCE instance, int16_t mode) {
     char section[kSectionNameSize];
     LoadString(instance, IDS_PROFILE_SECTION, section, sizeof section);
     std::string text = std::string("[") + section + "]\n";
-    text += mode == kRandomMode ? std::string("Random=1\n") : std::string("Mode=") + ModeTable[mode].name + "\nRandom=0\n";
+    if (mode == kRandomMode)
+        text += "Random=1\n";
+    else
+        text += std::string("Mode=") + ModeTable[mode].name + "\nRandom=0\n";
     *MemoryProfile(kProfileFile) = text;
     UseProfileStore(&g_memoryProfileStore);
 }
@@ -125,7 +128,6 @@ bool AnswerQuestion(int argc, char** argv) {
 int Run(const StartRequest& request, ProgramOptions options, std::string commandLine) {
     for (;;) {
         ResetProgramState();
-        SetNoticeHandler(PrintNotice);
         std::string why;
         if (StartPlatform(request, &why) == START_FAILED) {
             PrintNotice(why);
@@ -165,5 +167,6 @@ int main(int argc, char** argv) {
         return BadOption("--mode is for running the saver (with /s, /p, -root, -window-id or -window)");
     request.showRate = options.showRate;
     request.timerPeriodMs = static_cast<UINT>(options.periodMs);
+    SetNoticeHandler(PrintNotice);
     return Run(request, options, commandLine);
 }

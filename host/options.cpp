@@ -208,7 +208,8 @@ int ParseArguments(int argc, char** argv, ProgramOptions* options) {
             options->modeGiven = true;
         } else if (TakeValue(argc, argv, &i, "--backend", "-backend", &value, &missing)) {
             if (missing || (value != "x11" && value != "wayland"))
-                return BadOption("--backend takes x11 or wayland" + (missing ? std::string() : ", not \"" + value + "\""));
+                return BadOption("--backend takes x11 or wayland" +
+                                 (missing ? std::string() : ", not \"" + value + "\""));
             options->backend = value;
         } else {
             options->words.push_back(word);

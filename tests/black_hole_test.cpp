@@ -28,7 +28,9 @@ struct Classified {
 TEST_F(BlackHoleTest, AVisitedPixelTakesItsNeighbourByTheRegionItLiesIn) {
     constexpr int kWidth = 640, kHeight = 480;
     std::vector<COLORREF> pixels(kWidth * kHeight);
-    auto original = [](int x, int y) { return RGB(static_cast<BYTE>(x), static_cast<BYTE>(y), static_cast<BYTE>(1 + (x >> 8) + 4 * (y >> 8))); };
+    auto original = [](int x, int y) {
+        return RGB(static_cast<BYTE>(x), static_cast<BYTE>(y), static_cast<BYTE>(1 + (x >> 8) + 4 * (y >> 8)));
+    };
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>(y * kWidth + x)] = original(x, y);
     PixelSurface surface{pixels.data(), kWidth, kHeight, nullptr};

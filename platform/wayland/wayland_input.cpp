@@ -29,7 +29,6 @@ constexpr uint32_t kSeatVersion = 5;
 // Wayland key codes are evdev codes; the keyboard's own codes are 8 more.
 constexpr uint32_t kEvdevOffset = 8;
 
-
 struct Seat {
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;

@@ -39,8 +39,9 @@ bool Fail(std::string* error, const std::string& message) {
 std::string LastError() {
     DWORD code = GetLastError();
     wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    constexpr DWORD kFlags =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD n = FormatMessageW(kFlags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message = n && text ? Narrow(text) : "error " + std::to_string(code);
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
@@ -141,7 +142,8 @@ bool SaveProfileFile(const char* fileName, const std::string& text, std::string*
     std::string shown = Narrow(path.c_str());
     std::wstring folder = path.substr(0, path.rfind(L'\\'));
     bool exists = false;
-    if (!MakeFolder(folder)) return Fail(error, "cannot create the folder " + Narrow(folder.c_str()) + ": " + LastError());
+    if (!MakeFolder(folder))
+        return Fail(error, "cannot create the folder " + Narrow(folder.c_str()) + ": " + LastError());
     if (!SafeToReplace(path, &exists)) return Fail(error, shown + " cannot be read, so it is not replaced");
     std::wstring copy;
     HANDLE file = CreateCopy(path, &copy);

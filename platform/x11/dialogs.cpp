@@ -173,14 +173,14 @@ namespace {
 void ReadToolkitOptions() {
     std::string folder = ProfileFolder();
     const char* home = std::getenv("HOME");
-    std::string savedHome = home ? home : "";
-    if (!folder.empty()) setenv("HOME", folder.c_str(), 1);
+    if (folder.empty() || !home) {
+        Fl::option(Fl::OPTION_VISIBLE_FOCUS);
+        return;
+    }
+    std::string savedHome = home;
+    setenv("HOME", folder.c_str(), 1);
     Fl::option(Fl::OPTION_VISIBLE_FOCUS);
-    if (folder.empty()) return;
-    if (home)
-        setenv("HOME", savedHome.c_str(), 1);
-    else
-        unsetenv("HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Shows the surface in the saver window. After a tick only the pixels the
 // tick wrote travel to the server: a run along a row as a one-row image,
-// scattered pixels as small images, tile by tile. An exposed rectangle is repainted from the
-// surface, so the window never shows anything else, but for the ticks per
-// second when asked for: drawn over the window, never into the surface.
+// scattered pixels as small images, tile by tile. An exposed rectangle is
+// repainted from the surface, so the window never shows anything else, but
+// for the ticks per second when asked for: drawn over the window, never into
+// the surface.
 #include <algorithm>
 #include <bit>
 #include <cstdio>

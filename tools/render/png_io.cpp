@@ -192,7 +192,8 @@ bool OpenPngPicture(const std::string& path, PngReader* reader, std::string* err
 }
 
 bool ReadPngPicture(PngReader* reader, PixelSurface* screen, std::string* error) {
-    if (screen->width != static_cast<int32_t>(reader->width) || screen->height != static_cast<int32_t>(reader->height)) {
+    auto width = static_cast<int32_t>(reader->width), height = static_cast<int32_t>(reader->height);
+    if (screen->width != width || screen->height != height) {
         *error = reader->path + ": the screen is not the picture's size";
         return false;
     }
