@@ -5,7 +5,7 @@
 # Files that include the system's headers are named native_*.cpp; the others
 # see only our own platform headers.
 zellvane_library(zellvane_win32
-  platform/win32/dialog_template.cpp platform/win32/native_dialogs.cpp platform/win32/native_screen.cpp
+  platform/win32/dialog_template.cpp platform/win32/native_dialogs.cpp platform/win32/native_capture.cpp
   platform/win32/native_window.cpp platform/win32/win32_backend.cpp platform/win32/win32_dialogs.cpp)
 target_link_libraries(zellvane_win32 PUBLIC zellvane_platform PRIVATE comctl32 gdi32 user32)
 target_compile_definitions(zellvane_win32 PRIVATE UNICODE _UNICODE)

@@ -120,7 +120,7 @@ bool StartShowing(WaylandOutput* out);
 void StopShowing(WaylandOutput* out);
 void WaylandPresent(PixelSurface* surface);
 
-// wayland_input.cpp
+// wayland_events.cpp
 void BindSeat(uint32_t name, uint32_t version);
 void FreeSeat();
 bool WaylandWaitEvents(int32_t timeoutMs);

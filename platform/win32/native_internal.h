@@ -7,5 +7,5 @@
 
 // native_window.cpp: the saver's window, while it is shown.
 HWND NativeWindow();
-// native_screen.cpp: paints the window's exposed part from the picture.
+// native_capture.cpp: paints the window's exposed part from the picture.
 void NativePaint(HWND window);

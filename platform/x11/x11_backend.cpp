@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "platform/ending_signals.h"
-#include "platform/x11/dialogs.h"
+#include "platform/x11/x11_dialogs.h"
 #include "platform/x11/x11_internal.h"
 
 #include <X11/extensions/XShm.h>

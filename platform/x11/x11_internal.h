@@ -40,7 +40,7 @@ unsigned long PixelFromColor(COLORREF color);
 void ReadImageRows(const XImage* image, int rows, COLORREF* out);
 void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
 
-// x11_screen.cpp: the picture of the screen as it was at start.
+// x11_capture.cpp: the picture of the screen as it was at start.
 bool CaptureScreen(std::string* why);
 PixelSurface* X11Screen();
 void FreeScreen();
