@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/process.h"
+#include "platform/startup.h"
 #include "platform/user.h"
 #include "settings/mode_table.h"
 
@@ -46,6 +47,12 @@ std::string JoinWords(const std::vector<std::string>& words) {
         line += words[i];
     }
     return line;
+}
+
+std::string UserBackendNames(const char* separator) {
+    std::string names;
+    for (const BackendHelp& b : UserBackends()) names += (names.empty() ? "" : separator) + b.name;
+    return names;
 }
 
 bool IsSaverMode(const std::string& line) {
@@ -207,8 +214,8 @@ int ParseArguments(int argc, char** argv, ProgramOptions* options) {
                 return BadOption("unknown mode \"" + value + "\"; zellvane --list-modes shows the names");
             options->modeGiven = true;
         } else if (TakeValue(argc, argv, &i, "--backend", "-backend", &value, &missing)) {
-            if (missing || (value != "x11" && value != "wayland"))
-                return BadOption("--backend takes x11 or wayland" +
+            if (missing || !KnownBackend(value))
+                return BadOption("--backend takes " + UserBackendNames(" or ") +
                                  (missing ? std::string() : ", not \"" + value + "\""));
             options->backend = value;
         } else {

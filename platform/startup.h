@@ -2,6 +2,7 @@
 // start-up table by name or by the environment, and what it is asked for.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -28,8 +29,17 @@ enum StartAnswer {
 StartAnswer StartPlatform(const StartRequest& request, std::string* why);
 void StopPlatform();
 
-// Whether the start-up table has a backend of this name.
+// Whether the start-up table has a backend of this name that a user may
+// name (--backend).
 bool KnownBackend(const std::string& name);
+
+// The backends a user may name, in the table's order, with what --help says
+// of each.
+struct BackendHelp {
+    std::string name;
+    std::string help;
+};
+std::vector<BackendHelp> UserBackends();
 
 // Whether the backend ended the run to have it started again (the window
 // it draws in took a new size); StartPlatform forgets it.

@@ -18,7 +18,6 @@ bool g_cursorVisible;
 bool (*g_idleHook)();
 
 PixelSurface* Screen() { return &g_screen; }
-void Present(PixelSurface*) {}
 bool ShowWindow(HWND, DWORD, DWORD, int, int, int, int) { return true; }
 void HideWindow(HWND) {}
 
@@ -39,23 +38,30 @@ int16_t Clip(int v, int32_t size) {
 void MoveCursor(int x, int y) { g_cursor = {Clip(x, g_screen.width), Clip(y, g_screen.height)}; }
 void ShowCursor(bool visible) { g_cursorVisible = visible; }
 
-// Only asked for by name: a saver run nobody sees is no default.
-bool Wanted(const StartRequest&) { return false; }
-
 StartAnswer Start(const StartRequest& request, std::string* why) {
     if (StartHeadless(request.width, request.height)) return START_READY;
     *why = "no room for a virtual screen of " + std::to_string(request.width) + "x" + std::to_string(request.height);
     return START_FAILED;
 }
 
-// No other program runs on a virtual screen.
-bool OtherActiveWindow() { return false; }
-
 }  // namespace
 
+// Not for users: only the tests and the renderer start it, by name.
 const PlatformBackend g_headlessBackend = {
-    "headless", Wanted, Start, StopHeadless, Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos,
-    MoveCursor, ShowCursor, HeadlessRunDialog, HeadlessEndDialog, HeadlessSendDlgItemMessage, OtherActiveWindow,
+    .name = "headless",
+    .Start = Start,
+    .Stop = StopHeadless,
+    .Screen = Screen,
+    .ShowWindow = ShowWindow,
+    .HideWindow = HideWindow,
+    .WaitEvents = WaitEvents,
+    .Now = Now,
+    .CursorPos = CursorPos,
+    .MoveCursor = MoveCursor,
+    .ShowCursor = ShowCursor,
+    .RunDialog = HeadlessRunDialog,
+    .EndDialog = HeadlessEndDialog,
+    .SendDlgItemMessage = HeadlessSendDlgItemMessage,
 };
 
 void StopHeadless() {

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/wayland/wayland_internal.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -198,25 +197,23 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
     return StartSaver(why);
 }
 
-int RunDialog(HINSTANCE, const DialogTemplate*, HWND, DLGPROC) { return -1; }
-BOOL EndDialog(HWND, int) { return FALSE; }
-LRESULT SendDlgItemMessage(HWND, int, UINT, WPARAM, LPARAM) { return 0; }
-bool OtherActiveWindow() { return false; }
-
 }  // namespace
 
+// No dialogs here: configuration mode runs on the X11 backend.
 const PlatformBackend g_waylandBackend = {
-    "wayland", Wanted, Start, Stop, WaylandScreen, WaylandPresent, WaylandShowWindow, WaylandHideWindow,
-    WaylandWaitEvents, WaylandNow, WaylandCursorPos, WaylandMoveCursor, WaylandShowCursor,
-    // No dialogs here: configuration mode runs on the X11 backend.
-    RunDialog, EndDialog, SendDlgItemMessage, OtherActiveWindow,
+    .name = "wayland",
+    .userHelp = "a Wayland compositor with the wlroots protocols: the saver's default under WAYLAND_DISPLAY",
+    .Wanted = Wanted,
+    .Start = Start,
+    .Stop = Stop,
+    .Screen = WaylandScreen,
+    .Present = WaylandPresent,
+    .ShowWindow = WaylandShowWindow,
+    .HideWindow = WaylandHideWindow,
+    .WaitEvents = WaylandWaitEvents,
+    .CursorPos = WaylandCursorPos,
+    .MoveCursor = WaylandMoveCursor,
+    .ShowCursor = WaylandShowCursor,
 };
-
-DWORD WaylandNow() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
-    return static_cast<DWORD>(ms);
-}
 
 bool Roundtrip() { return g_wl.display && wl_display_roundtrip(g_wl.display) >= 0; }

@@ -85,7 +85,6 @@ struct WaylandDisplay {
 extern WaylandDisplay g_wl;
 
 // wayland_backend.cpp
-DWORD WaylandNow();
 // Sends what is queued and handles what came back; false when the
 // connection is gone.
 bool Roundtrip();

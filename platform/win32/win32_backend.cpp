@@ -152,8 +152,24 @@ bool OtherActiveWindow() { return true; }
 }  // namespace
 
 const PlatformBackend g_win32Backend = {
-    "win32", Wanted, Start, Stop, Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos, MoveCursor,
-    ShowCursor, Win32RunDialog, Win32EndDialog, Win32SendDlgItemMessage, OtherActiveWindow,
+    .name = "win32",
+    .userHelp = "the Windows desktop",
+    .Wanted = Wanted,
+    .Start = Start,
+    .Stop = Stop,
+    .Screen = Screen,
+    .Present = Present,
+    .ShowWindow = ShowWindow,
+    .HideWindow = HideWindow,
+    .WaitEvents = WaitEvents,
+    .Now = Now,
+    .CursorPos = CursorPos,
+    .MoveCursor = MoveCursor,
+    .ShowCursor = ShowCursor,
+    .RunDialog = Win32RunDialog,
+    .EndDialog = Win32EndDialog,
+    .SendDlgItemMessage = Win32SendDlgItemMessage,
+    .OtherActiveWindow = OtherActiveWindow,
 };
 
 void Win32Post(void* record, uint16_t message, uint16_t wParam, int32_t lParam) {

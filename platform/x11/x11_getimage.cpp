@@ -53,13 +53,13 @@ std::string Hex(unsigned long id) {
 // Waits for the helper; false when it failed, took too long or the saver was
 // asked to end meanwhile (then it is stopped).
 bool HelperSucceeded(pid_t child) {
-    DWORD start = X11Now();
+    DWORD start = MonotonicMilliseconds();
     for (;;) {
         int status = 0;
         pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (done < 0) return false;
-        if (EndingSignalSeen() || X11Now() - start >= kHelperPatienceMs) {
+        if (EndingSignalSeen() || MonotonicMilliseconds() - start >= kHelperPatienceMs) {
             kill(child, SIGTERM);
             waitpid(child, &status, 0);
             return false;

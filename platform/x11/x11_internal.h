@@ -28,8 +28,7 @@ struct X11Display {
 
 extern X11Display g_x11;
 
-// x11_backend.cpp: the clock, and protocol errors caught around a request.
-DWORD X11Now();
+// x11_backend.cpp: protocol errors caught around a request.
 void TrapErrors();
 bool UntrapErrors();  // true when an error arrived since TrapErrors
 

@@ -35,7 +35,7 @@ void NameWindow(Window window) {
 }
 
 void GrabInput(Window window) {
-    DWORD start = X11Now();
+    DWORD start = MonotonicMilliseconds();
     bool keyboard = false, pointer = false;
     for (;;) {
         if (!keyboard)
@@ -44,7 +44,7 @@ void GrabInput(Window window) {
         if (!pointer)
             pointer = XGrabPointer(g_x11.display, window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
                                    None, CurrentTime) == GrabSuccess;
-        if ((keyboard && pointer) || X11Now() - start >= kGrabPatienceMs) break;
+        if ((keyboard && pointer) || MonotonicMilliseconds() - start >= kGrabPatienceMs) break;
         timespec pause{0, kGrabRetryNs};
         nanosleep(&pause, nullptr);
     }
