@@ -13,8 +13,10 @@
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "resources/dialogs.h"
 #include "resources/module.h"
 #include "settings/dialogs.h"
+#include "settings/mode_table.h"
 #include "tools/render/virtual_saver.h"
 
 namespace {
@@ -455,6 +457,25 @@ TEST_F(DialogsTest, TheIconIs32By32InTheSixteenVgaColours) {
                             RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     for (int i = 0; i < 32 * 32; ++i)
         EXPECT_NE(std::find(std::begin(vga), std::end(vga), icon->pixels[i]), std::end(vga)) << "pixel " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The About box lists the modes by hand, placed in two groups: a mode added
+// to the table must be placed there too.
+TEST(AboutBoxTest, NamesEveryModeOfTheTable) {
+    const DialogTemplate* about = nullptr;
+    for (const DialogTemplate* d : g_zellvaneDialogs)
+        if (d->name && std::string(d->name) == "ABOUT") about = d;
+    ASSERT_NE(about, nullptr);
+    for (int16_t mode = 0; mode < g_modeCount; ++mode) {
+        bool named = false;
+        for (size_t i = 0; i < about->controlCount; ++i)
+            named = named || std::string(about->controls[i].text) == ModeTable[mode].name;
+        EXPECT_TRUE(named) << ModeTable[mode].name;
+    }
 }
 
 }  // namespace

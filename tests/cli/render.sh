@@ -134,13 +134,15 @@ grep -q -- '--mode' "$work/help" || fail "--help does not describe --mode"
 grep -q -- '--max-memory' "$work/help" || fail "--help does not describe --max-memory"
 "$render" --version >/dev/null || fail "--version did not exit 0"
 modes=$("$render" --list-modes) || fail "--list-modes did not exit 0"
-[[ $(printf '%s\n' "$modes" | wc -l) -eq 10 ]] || fail "--list-modes printed $(printf '%s\n' "$modes" | wc -l) lines"
+count=$(printf '%s\n' "$modes" | wc -l)
 printf '%s\n' "$modes" | grep -qx "Black Hole" || fail "--list-modes lacks Black Hole"
 saver_modes=$("$1/zellvane" --list-modes) || fail "zellvane --list-modes did not exit 0"
 [[ "$saver_modes" == "$modes" ]] || fail "the two programs list different modes: $saver_modes"
-# Both programs describe --mode alike: the same spellings are taken by both.
+# Both programs describe --mode alike, with the mode table's range and count.
 for program in zellvane zellvane-render; do
-  "$1/$program" --help | grep -q 'index 0-9' || fail "$program --help does not name the index 0-9"
+  "$1/$program" --help >"$work/help"
+  grep -q "index 0-$((count - 1))," "$work/help" || fail "$program --help does not name the index 0-$((count - 1))"
+  grep -q "the $count modes" "$work/help" || fail "$program --help does not count $count modes"
 done
 
 "$render" --mode random --seed 5 --ticks 30 --size 40x30 --out "$work/r.png" --gif "$work/r.gif" \

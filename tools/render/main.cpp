@@ -52,7 +52,9 @@ int Fail(const std::string& message) {
 }
 
 void DeclareOptions(CLI::App& app, CommandLine& c) {
-    app.add_option("--mode", c.mode, "a mode's name as --list-modes prints it (any case, - for blanks), its index 0-9, or random")
+    app.add_option("--mode", c.mode,
+                   "a mode's name as --list-modes prints it (any case, - for blanks), its index 0-" +
+                       std::to_string(g_modeCount - 1) + ", or random")
         ->type_name("NAME");
     app.add_option("--seed", c.seed, "0-4294967295: the clock at start, which seeds the random source")
         ->type_name("N");
@@ -71,7 +73,7 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
         ->type_name("K");
     app.add_option("--max-memory", c.maxMemory, "the most memory the picture may take, in MiB (default 1024)")
         ->type_name("MIB");
-    app.add_flag("--list-modes", c.listModes, "print the names of the ten modes and exit");
+    app.add_flag("--list-modes", c.listModes, "print the names of the " + std::to_string(g_modeCount) + " modes and exit");
     app.set_version_flag("--version", kVersion);
     app.footer(kNotes);
 }
