@@ -47,7 +47,7 @@ void BlackHole(HDC surface) {
         int32_t dx = x - g_centerX, dy = y - g_centerY;
         COLORREF color = RGB(0, 0, 0);
         if (dx * dx + dy * dy >= g_holeThreshold) {
-            int16_t turned = (DirectionFromCenter(dx, dy) + 2) % 8;
+            int turned = (DirectionFromCenter(dx, dy) + 2) % 8;
             COLORREF neighbour = GetPixel(surface, x + kStepX[turned], y + kStepY[turned]);
             if (neighbour != NO_COLOR) color = neighbour;
         }
