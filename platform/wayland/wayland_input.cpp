@@ -68,8 +68,11 @@ WPARAM MouseKeys() {
 void PointerAt(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
     const WaylandOutput* out = OutputOfSurface(surface);
     if (!out) return;
-    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx)));
-    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy)));
+    // Surface places are logical; the screen counts the output's real pixels.
+    double across = out->surfaceWidth > 0 ? double(out->bufferWidth) / out->surfaceWidth : 1;
+    double down = out->surfaceHeight > 0 ? double(out->bufferHeight) / out->surfaceHeight : 1;
+    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx) * across));
+    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy) * down));
     if (!g_seat.known && g_seat.answered) {
         g_seat.shiftX = g_seat.place.x - x;
         g_seat.shiftY = g_seat.place.y - y;
@@ -315,6 +318,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     if (!DispatchQueued()) return Lost();
     PostMove();
     if (EndingSignalSeen()) TakeSignals();
+    if (WaylandShownWindow() && !CoverAddedOutputs()) return Lost();
     return true;
 }
 

@@ -1,4 +1,7 @@
-// Shows the surface on the outputs. Each output has two buffers: after a
+// Shows the surface on the outputs, each in its real pixels: the buffers
+// hold as many pixels as the output shows, and the surface is told their
+// scale (an integer one) or their size on the output (viewporter, for a
+// fractional scale). Each output has two buffers: after a
 // tick only the pixels the tick wrote are copied into a buffer the
 // compositor has released, only they are damaged (a run along a row as one
 // rectangle, a lone pixel as its own) and the surface is committed once. A
@@ -6,7 +9,10 @@
 // again writes only its own pixels.
 #include <algorithm>
 
+#include <cmath>
+
 #include "platform/wayland/wayland_internal.h"
+#include "viewporter-client.h"
 
 namespace {
 
@@ -20,13 +26,17 @@ std::vector<uint32_t> g_indexes;
 // COLORREF 0x00BBGGRR as XRGB8888 0x00RRGGBB.
 uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
+// An output that came later shows its own picture, the others their part
+// of the saver's screen.
 void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
-    const PixelSurface* s = WaylandScreen();
+    PixelSurface own{const_cast<COLORREF*>(out->picture.data()), out->pixelWidth, out->pixelHeight, nullptr};
+    const PixelSurface* s = out->picture.empty() ? WaylandScreen() : &own;
+    int32_t left = out->picture.empty() ? out->left : 0, top = out->picture.empty() ? out->top : 0;
     for (int32_t y = 0; y < b->height; ++y) {
         uint32_t* row = b->pixels + static_cast<size_t>(y) * static_cast<size_t>(b->width);
-        int32_t sy = out->top + y;
+        int32_t sy = top + y;
         for (int32_t x = 0; x < b->width; ++x) {
-            int32_t sx = out->left + x;
+            int32_t sx = left + x;
             row[x] = SurfaceContains(s, sx, sy)
                          ? Xrgb(s->pixels[static_cast<size_t>(sy) * static_cast<size_t>(s->width) +
                                           static_cast<size_t>(sx)])
@@ -55,11 +65,12 @@ void BringUpToDate(const WaylandOutput* out, ShmBuffer* b) {
     b->staleAll = false;
 }
 
+// In the buffer's pixels; before damage_buffer, the whole surface.
 void Damage(wl_surface* surface, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (g_wl.compositorVersion >= 4)
         wl_surface_damage_buffer(surface, x, y, width, height);
     else
-        wl_surface_damage(surface, x, y, width, height);
+        wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
 }
 
 // The changed pixels in index order, each once; neighbours in a row as one
@@ -155,22 +166,51 @@ void NoteChanges(WaylandOutput* out, const std::vector<uint32_t>& changed, bool 
 const std::vector<uint32_t>& ChangesOn(const WaylandOutput* out, const PixelSurface* s, const ChangeLog* log) {
     g_indexes.clear();
     auto width = static_cast<uint32_t>(s->width);
-    bool whole = out->left <= 0 && out->top <= 0 && out->left + out->surfaceWidth >= s->width &&
-                 out->top + out->surfaceHeight >= s->height;
+    bool whole = out->left <= 0 && out->top <= 0 && out->left + out->bufferWidth >= s->width &&
+                 out->top + out->bufferHeight >= s->height;
     for (uint32_t k = 0; k < log->count; ++k) {
         uint32_t i = log->index[k];
         int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
-        if (whole || (x >= 0 && y >= 0 && x < out->surfaceWidth && y < out->surfaceHeight)) g_indexes.push_back(i);
+        if (whole || (x >= 0 && y >= 0 && x < out->bufferWidth && y < out->bufferHeight)) g_indexes.push_back(i);
     }
     return g_indexes;
+}
+
+// The buffers' size for the configured surface, in real pixels, and how
+// the compositor is to fit them to the surface. Where the surface covers
+// the output as laid out, that is the output's own pixel size. Without
+// viewporter a fractional scale cannot be told: the buffers then take the
+// output's integer scale, and the compositor scales them down.
+void FitBuffers(WaylandOutput* out) {
+    int32_t w = out->surfaceWidth, h = out->surfaceHeight;
+    bool asLaidOut = w == out->width && h == out->height;
+    out->bufferWidth = asLaidOut ? out->pixelWidth : static_cast<int32_t>(std::lround(double(w) * out->pixelWidth / out->width));
+    out->bufferHeight =
+        asLaidOut ? out->pixelHeight : static_cast<int32_t>(std::lround(double(h) * out->pixelHeight / out->height));
+    int32_t scale = out->bufferWidth / w;
+    bool integral = scale >= 1 && out->bufferWidth == w * scale && out->bufferHeight == h * scale;
+    if (!integral && !out->viewport) {
+        scale = std::max(out->scale, 1);
+        out->bufferWidth = w * scale;
+        out->bufferHeight = h * scale;
+        integral = true;
+    }
+    if (g_wl.compositorVersion < 3) {
+        out->bufferWidth = w;
+        out->bufferHeight = h;
+        return;
+    }
+    wl_surface_set_buffer_scale(out->surface, integral ? scale : 1);
+    if (out->viewport) wp_viewport_set_destination(out->viewport, integral ? -1 : w, integral ? -1 : h);
 }
 
 }  // namespace
 
 // Fresh buffers of the configured size, the whole picture in the first.
 bool StartShowing(WaylandOutput* out) {
+    FitBuffers(out);
     for (ShmBuffer& b : out->buffers)
-        if (!MakeShmBuffer(out->surfaceWidth, out->surfaceHeight, out->surfaceWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
+        if (!MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
                            &kBufferListener, out))
             return false;
     out->unshown.clear();
@@ -192,7 +232,7 @@ void WaylandPresent(PixelSurface* surface) {
     if (!log || surface != WaylandScreen()) return;
     if (WaylandShownWindow() && (log->count || log->overflow)) {
         for (auto& out : g_wl.outputs) {
-            if (!out->surface || !out->configured) continue;
+            if (!out->surface || !out->configured || !out->picture.empty()) continue;
             NoteChanges(out.get(), ChangesOn(out.get(), surface, log), log->overflow);
             Commit(out.get());
         }
