@@ -2,9 +2,9 @@
 # The saver under headless sway: the output's picture is frozen (the desktop
 # changing under it does not show), Random Black Out only adds black, a
 # second saver exits at once with 0 and the first runs on (however
-# WAYLAND_DISPLAY spells the socket), a key ends the
-# saver with 0 and the output shows its desktop again, the lock goes with
-# the saver, and sway going away ends it with 0 and one line.
+# WAYLAND_DISPLAY spells the socket), a key ends the saver with 0 and the
+# output shows its desktop again, the lock goes with the saver, and sway
+# going away ends it with 0 and one line.
 source "$(dirname "$0")/common.bash"
 
 start_sway 640x480
