@@ -142,16 +142,14 @@ bool AllDone(const std::vector<Capture>& captures) {
     return std::all_of(captures.begin(), captures.end(), [](const Capture& c) { return c.done; });
 }
 
-// Takes a frame of each output (without the cursor); false when the
-// connection went away. A capture that failed is marked so.
+// Takes a frame of each output, without the cursor (overlay_cursor 0);
+// false when the wait for them failed. A capture that failed is marked so.
 bool TakeFrames(std::vector<Capture>* captures) {
     for (Capture& c : *captures) {
         c.frame = zwlr_screencopy_manager_v1_capture_output(g_wl.screencopy, 0, c.out->output);
         zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
     }
-    bool connected = true;
-    while (connected && !AllDone(*captures)) connected = wl_display_dispatch(g_wl.display) >= 0;
-    return connected;
+    return DispatchUntil([captures] { return AllDone(*captures); });
 }
 
 void DropFrames(std::vector<Capture>* captures) {
@@ -190,7 +188,9 @@ bool CaptureOutputs(std::string* why) {
     DropFrames(&captures);
     if (failed) {
         FreeWaylandScreen();
-        *why = "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
+        *why = LastWaitEnd() != WAIT_DONE
+                   ? WhyNoAnswer("the saver cannot start")
+                   : "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
         return false;
     }
     g_changeIndexes.assign(kChangeLogCapacity, 0);

@@ -44,6 +44,7 @@ struct Seat {
     bool known = false, answered = false;
     int32_t shiftX = 0, shiftY = 0;
     bool moved = false;
+    bool keyboardHere = false;  // the keyboard's focus is on a saver's surface
 };
 
 Seat g_seat;
@@ -162,11 +163,15 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
 }
 
 // Keys held when the focus arrives (the one that started us) are not new presses.
-void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    if (OwnSurface(surface)) g_seat.keyboardHere = true;
+}
 
 // The keyboard gone to another surface is a deactivation.
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
-    if (OwnSurface(surface)) PostInput(WM_ACTIVATE, 0, 0);
+    if (!OwnSurface(surface)) return;
+    g_seat.keyboardHere = false;
+    PostInput(WM_ACTIVATE, 0, 0);
 }
 
 bool IsAltKey(xkb_keysym_t key) {
@@ -214,6 +219,7 @@ const wl_keyboard_listener kKeyboardListener = {.keymap = OnKeymap,
 void ReleaseKeyboard() {
     if (g_seat.keyboard) wl_keyboard_release(g_seat.keyboard);
     g_seat.keyboard = nullptr;
+    g_seat.keyboardHere = false;
     DropKeymap();
 }
 
@@ -288,6 +294,10 @@ void FreeSeat() {
     if (g_seat.context) xkb_context_unref(g_seat.context);
     g_seat = Seat{};
 }
+
+bool SeatHasKeyboard() { return g_seat.keyboard != nullptr; }
+
+bool KeyboardOnSaver() { return g_seat.keyboardHere; }
 
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND window = WaylandShownWindow()) PostMessage(window, message, wParam, lParam);

@@ -1,5 +1,6 @@
 // What the files of the Wayland backend share. Only platform/wayland/ includes it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +97,20 @@ extern WaylandDisplay g_wl;
 
 // wayland_backend.cpp
 DWORD WaylandNow();
-// Sends what is queued and handles what came back; false when the
-// connection is gone.
+// How long the compositor may take to answer while the saver waits for it.
+constexpr DWORD kAnswerPatienceMs = 5000;
+// How the last wait for the compositor ended.
+enum WaitEnd { WAIT_DONE, WAIT_LOST, WAIT_SILENT, WAIT_SIGNALLED };
+// Handles the compositor's events until done() holds; false when the
+// connection is gone, the compositor stays silent past the patience, or an
+// ending signal came (LastWaitEnd tells which).
+bool DispatchUntil(const std::function<bool()>& done, DWORD patienceMs = kAnswerPatienceMs);
+// Sends what is queued and waits for all of it to be answered, as above.
 bool Roundtrip();
+WaitEnd LastWaitEnd();
+// Why the last wait failed, then "; " and the consequence; empty after an
+// ending signal, which ends the program without a word.
+std::string WhyNoAnswer(const std::string& consequence);
 
 // wayland_outputs.cpp: the outputs and the saver's screen over them.
 void BindOutput(uint32_t name, uint32_t version);
@@ -142,6 +154,8 @@ void WaylandPresent(PixelSurface* surface);
 // wayland_input.cpp
 void BindSeat(uint32_t name, uint32_t version);
 void FreeSeat();
+bool SeatHasKeyboard();
+bool KeyboardOnSaver();
 bool WaylandWaitEvents(int32_t timeoutMs);
 // Posts a message to the saver window and has the wait return soon.
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam);

@@ -121,13 +121,13 @@ void ForgetOutput(uint32_t name) {
 
 bool LearnLayout(std::string* why) {
     if (!Roundtrip()) {
-        *why = "the Wayland display closed the connection; the saver cannot start";
+        *why = WhyNoAnswer("the saver cannot start");
         return false;
     }
     if (g_wl.outputManager) {
         for (auto& out : g_wl.outputs) AskLogicalPlace(out.get());
         if (!Roundtrip()) {
-            *why = "the Wayland display closed the connection; the saver cannot start";
+            *why = WhyNoAnswer("the saver cannot start");
             return false;
         }
     }

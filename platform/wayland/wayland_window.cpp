@@ -10,8 +10,8 @@
 
 namespace {
 
-// Roundtrips to wait for every surface to be configured and shown.
-constexpr int kShowRoundtrips = 20;
+// How long the keyboard may take to come to the saver's surfaces.
+constexpr DWORD kKeyboardPatienceMs = 500;
 
 HWND g_window = nullptr;
 
@@ -141,12 +141,14 @@ bool CoverAddedOutputs() {
     for (auto& out : g_wl.outputs)
         if (out->added && !out->gone && !out->surface) added.push_back(out.get());
     if (added.empty()) return true;
-    if (!LearnAddedOutputs(added)) return false;
+    if (!LearnAddedOutputs(added)) return LastWaitEnd() != WAIT_LOST;
     for (WaylandOutput* out : added) {
         out->added = false;
         if (!out->Usable()) continue;
         if (!CaptureOwnPicture(out)) {
-            Notice("the Wayland compositor did not give the picture of an output that came; it shows black");
+            if (LastWaitEnd() == WAIT_LOST) return false;
+            if (LastWaitEnd() != WAIT_SIGNALLED)
+                Notice("the Wayland compositor did not give the picture of an output that came; it shows black");
             out->picture.assign(static_cast<size_t>(out->pixelWidth) * static_cast<size_t>(out->pixelHeight), 0);
         }
         if (!out->gone && g_window) Cover(out);
@@ -170,18 +172,22 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
     g_window = window;
     for (auto& out : g_wl.outputs)
         if (out->Usable() && !out->added) Cover(out.get());
-    for (int i = 0; i < kShowRoundtrips && !AllConfigured(); ++i)
-        if (!Roundtrip()) break;
+    DispatchUntil(AllConfigured);
     bool shown = false;
     for (auto& out : g_wl.outputs) shown = shown || out->configured;
     if (!shown) {
-        Notice("the Wayland compositor did not show the saver's surfaces");
+        if (LastWaitEnd() != WAIT_SIGNALLED) Notice("the Wayland compositor did not show the saver's surfaces");
         WaylandHideWindow(window);
         return false;
     }
     // Once more, so that the pointer's entry into the new surfaces arrives
-    // before the window's first mouse move asks where the pointer is.
+    // before the window's first mouse move asks where the pointer is. The
+    // keyboard's comes with it, unless another program (a locker, another
+    // overlay) holds it: keys then go there, which the user should know.
     Roundtrip();
+    if (SeatHasKeyboard() && !KeyboardOnSaver() && !DispatchUntil(KeyboardOnSaver, kKeyboardPatienceMs) &&
+        LastWaitEnd() == WAIT_SILENT)
+        Notice("another program holds the keyboard; keys may not reach the saver");
     return true;
 }
 
