@@ -1,14 +1,12 @@
 // Shows the surface on the outputs, each in its real pixels: the buffers
 // hold as many pixels as the output shows, and the surface is told their
 // scale (an integer one) or their size on the output (viewporter, for a
-// fractional scale). Each output has two buffers: after a
-// tick only the pixels the tick wrote are copied into a buffer the
-// compositor has released, only they are damaged (a run along a row as one
-// rectangle, a lone pixel as its own) and the surface is committed once. A
-// buffer that comes back is brought up to date at once, so the next tick
-// again writes only its own pixels.
+// fractional scale). Each output has two buffers: after a tick only the
+// pixels the tick wrote are copied into a buffer the compositor has
+// released, only they are damaged (the box round those of each 32x32 tile)
+// and the surface is committed once. A buffer that comes back is brought up
+// to date at once, so the next tick again writes only its own pixels.
 #include <algorithm>
-
 #include <cmath>
 
 #include "platform/wayland/wayland_internal.h"
@@ -20,8 +18,19 @@ namespace {
 constexpr size_t kListedPixels = 1u << 18;
 // Past this many rectangles the damage is their bounding box.
 constexpr size_t kDamageRects = 256;
+constexpr int32_t kTileSide = 32;
+
+struct Dot {
+    uint32_t tile;
+    int32_t x, y;
+};
+struct Box {
+    int32_t left, top, right, bottom;
+};
 
 std::vector<uint32_t> g_indexes;
+std::vector<Dot> g_dots;
+std::vector<Box> g_boxes;
 
 // COLORREF 0x00BBGGRR as XRGB8888 0x00RRGGBB.
 uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
@@ -73,36 +82,37 @@ void Damage(wl_surface* surface, int32_t x, int32_t y, int32_t width, int32_t he
         wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
 }
 
-// The changed pixels in index order, each once; neighbours in a row as one
-// rectangle.
+// The changed pixels grouped by tile of the buffer: each tile that holds
+// any is damaged as the box round them, as the X11 backend sends its
+// pixels, so that a tick's scattered pixels give the compositor one
+// rectangle a tile rather than one a pixel.
 void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
-    std::vector<uint32_t>& list = out->unshown;
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
     auto width = static_cast<uint32_t>(WaylandScreen()->width);
-    struct Rect {
-        int32_t x, y, width;
-    };
-    std::vector<Rect> rects;
-    for (size_t i = 0; i < list.size();) {
-        size_t end = i + 1;
-        while (end < list.size() && list[end] == list[end - 1] + 1 && list[end] % width != 0) ++end;
-        rects.push_back({static_cast<int32_t>(list[i] % width) - out->left,
-                         static_cast<int32_t>(list[i] / width) - out->top, static_cast<int32_t>(end - i)});
-        i = end;
+    uint32_t across = static_cast<uint32_t>((b->width + kTileSide - 1) / kTileSide);
+    g_dots.clear();
+    for (uint32_t i : out->unshown) {
+        int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
+        if (x < 0 || y < 0 || x >= b->width || y >= b->height) continue;
+        uint32_t tile = static_cast<uint32_t>(y / kTileSide) * across + static_cast<uint32_t>(x / kTileSide);
+        g_dots.push_back({tile, x, y});
     }
-    if (rects.size() > kDamageRects) {
-        int32_t left = b->width, top = b->height, right = 0, bottom = 0;
-        for (const Rect& r : rects) {
-            left = std::min(left, r.x);
-            top = std::min(top, r.y);
-            right = std::max(right, r.x + r.width);
-            bottom = std::max(bottom, r.y + 1);
-        }
-        Damage(out->surface, left, top, right - left, bottom - top);
-        return;
+    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& p, const Dot& q) { return p.tile < q.tile; });
+    g_boxes.clear();
+    for (size_t i = 0; i < g_dots.size(); ++i) {
+        const Dot& d = g_dots[i];
+        if (i == 0 || d.tile != g_dots[i - 1].tile) g_boxes.push_back({d.x, d.y, d.x + 1, d.y + 1});
+        Box& box = g_boxes.back();
+        box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x + 1),
+               std::max(box.bottom, d.y + 1)};
     }
-    for (const Rect& r : rects) Damage(out->surface, r.x, r.y, r.width, 1);
+    if (g_boxes.size() > kDamageRects) {
+        Box all = g_boxes.front();
+        for (const Box& box : g_boxes)
+            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+                   std::max(all.bottom, box.bottom)};
+        g_boxes.assign(1, all);
+    }
+    for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
 // Shows what has not been shown, in a released buffer; with both held, the
