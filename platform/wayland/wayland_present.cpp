@@ -194,9 +194,11 @@ const std::vector<uint32_t>& ChangesOn(const WaylandOutput* out, const PixelSurf
 void FitBuffers(WaylandOutput* out) {
     int32_t w = out->surfaceWidth, h = out->surfaceHeight;
     bool asLaidOut = w == out->width && h == out->height;
-    out->bufferWidth = asLaidOut ? out->pixelWidth : static_cast<int32_t>(std::lround(double(w) * out->pixelWidth / out->width));
-    out->bufferHeight =
-        asLaidOut ? out->pixelHeight : static_cast<int32_t>(std::lround(double(h) * out->pixelHeight / out->height));
+    auto inPixels = [](int32_t size, int32_t pixels, int32_t logical) {
+        return static_cast<int32_t>(std::lround(static_cast<double>(size) * pixels / logical));
+    };
+    out->bufferWidth = asLaidOut ? out->pixelWidth : inPixels(w, out->pixelWidth, out->width);
+    out->bufferHeight = asLaidOut ? out->pixelHeight : inPixels(h, out->pixelHeight, out->height);
     int32_t scale = out->bufferWidth / w;
     bool integral = scale >= 1 && out->bufferWidth == w * scale && out->bufferHeight == h * scale;
     if (!integral && !out->viewport) {

@@ -8,14 +8,16 @@ source "$(dirname "$0")/common.bash"
 
 coproc SILENT { as_user exec "$SILENT_SOCKET" "$RUNTIME/silent-0" 2>"$WORK/silent.err"; }
 STARTED+=("$SILENT_PID")
-read -r -t 5 ready <&"${SILENT[0]}" && [[ $ready == ok ]] || fail "the silent display did not start: $(cat "$WORK/silent.err")"
+read -r -t 5 ready <&"${SILENT[0]}" && [[ $ready == ok ]] ||
+  fail "the silent display did not start: $(cat "$WORK/silent.err")"
 
 start_on_silent() {
   WAYLAND_DISPLAY=silent-0 as_user exec "$BIN/zellvane" /s 2>"$WORK/saver.err" &
   SAVER=$!
   STARTED+=("$SAVER")
   local line
-  read -r -t 10 line <&"${SILENT[0]}" && [[ $line == connected ]] || fail "the saver did not connect to the silent display"
+  read -r -t 10 line <&"${SILENT[0]}" && [[ $line == connected ]] ||
+    fail "the saver did not connect to the silent display"
 }
 
 start_on_silent
