@@ -3,7 +3,8 @@
 # pixel for pixel in the output's real pixels: on a one-pixel checkerboard
 # (each pixel's colour also tells its place) Random Black Out only adds
 # black, where a picture taken or shown at the logical size would move
-# colours to other pixels.
+# colours to other pixels. Beside an output of scale 1, one of scale 2
+# keeps its real pixels too, and each shows its own desktop.
 source "$(dirname "$0")/common.bash"
 
 # Red follows x, green y, blue alternates pixel by pixel; no pixel is black.
@@ -31,4 +32,31 @@ for SCALE in 2 1.5; do
   kill "$SWAY"
   wait "$SWAY"
   unset WAYLAND_DISPLAY SWAYSOCK
+done
+
+# Scale 2 at 0,0 (300x240 in the layout) and scale 1 right of it: in the
+# saver's screen the second sits at 600,0 in its own 200x100 pixels.
+read_output() {  # OUTPUT SCALE FILE.rgb
+  as_user grim -o "$1" -s "$2" -t ppm - | convert ppm:- -depth 8 "rgb:$3"
+}
+SCALE=2
+start_sway 600x480
+as_user swaymsg -q create_output || fail "sway could not make a second output"
+as_user swaymsg -q output HEADLESS-2 mode 200x100 position 300 0 scale 1 bg "$WORK/desktop.png" stretch ||
+  fail "sway could not place the second output"
+for ((i = 0; i < 100; i++)); do
+  read_output HEADLESS-2 1 "$WORK/second.rgb"
+  [[ $(stat -c %s "$WORK/second.rgb") == $((200 * 100 * 3)) ]] && (($(colours "$WORK/second.rgb") > 1000)) && break
+  sleep 0.05
+done
+((i < 100)) || fail "the second output did not show its background"
+read_output HEADLESS-1 2 "$WORK/first.rgb"
+start_saver
+sleep 1
+for output in "HEADLESS-1 2 first 600x480" "HEADLESS-2 1 second 200x100"; do
+  read -r name scale label size <<<"$output"
+  read_output "$name" "$scale" "$WORK/later.rgb"
+  read -r changed other < <(count_changes "$WORK/$label.rgb" "$WORK/later.rgb")
+  ((other == 0)) || fail "scales 2 and 1: $other pixels of the $label output show another colour than its desktop's"
+  echo "ok: beside another scale the $label output (scale $scale) shows its $size desktop; $changed turned black"
 done
