@@ -171,7 +171,8 @@ int Run(const StartRequest& request, ProgramOptions options, std::string command
         ResetProgramState();
         std::string why;
         if (StartPlatform(request, &why) == START_FAILED) {
-            PrintNotice(why);
+            // No reason: an ending signal came while the platform started.
+            if (!why.empty()) PrintNotice(why);
             return 0;
         }
         HINSTANCE previousInstance = nullptr;

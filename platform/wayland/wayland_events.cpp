@@ -44,6 +44,7 @@ struct Seat {
     bool known = false, answered = false;
     int32_t shiftX = 0, shiftY = 0;
     bool moved = false;
+    bool keyboardHere = false;  // the keyboard's focus is on a saver's surface
 };
 
 Seat g_seat;
@@ -67,8 +68,11 @@ WPARAM MouseKeys() {
 void PointerAt(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
     const WaylandOutput* out = OutputOfSurface(surface);
     if (!out) return;
-    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx)));
-    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy)));
+    // Surface places are logical; the screen counts the output's real pixels.
+    double across = out->surfaceWidth > 0 ? double(out->bufferWidth) / out->surfaceWidth : 1;
+    double down = out->surfaceHeight > 0 ? double(out->bufferHeight) / out->surfaceHeight : 1;
+    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx) * across));
+    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy) * down));
     if (!g_seat.known && g_seat.answered) {
         g_seat.shiftX = g_seat.place.x - x;
         g_seat.shiftY = g_seat.place.y - y;
@@ -158,11 +162,15 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
 }
 
 // Keys held when the focus arrives (the one that started us) are not new presses.
-void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    if (OwnSurface(surface)) g_seat.keyboardHere = true;
+}
 
 // The keyboard gone to another surface is a deactivation.
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
-    if (OwnSurface(surface)) PostInput(WM_ACTIVATE, 0, 0);
+    if (!OwnSurface(surface)) return;
+    g_seat.keyboardHere = false;
+    PostInput(WM_ACTIVATE, 0, 0);
 }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
@@ -190,6 +198,7 @@ const wl_keyboard_listener kKeyboardListener = {.keymap = OnKeymap,
 void ReleaseKeyboard() {
     if (g_seat.keyboard) wl_keyboard_release(g_seat.keyboard);
     g_seat.keyboard = nullptr;
+    g_seat.keyboardHere = false;
     DropKeymap();
 }
 
@@ -265,6 +274,10 @@ void FreeSeat() {
     g_seat = Seat{};
 }
 
+bool SeatHasKeyboard() { return g_seat.keyboard != nullptr; }
+
+bool KeyboardOnSaver() { return g_seat.keyboardHere; }
+
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND window = WaylandShownWindow()) PostMessage(window, message, wParam, lParam);
     g_posted = true;
@@ -294,6 +307,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     if (!DispatchQueued()) return Lost();
     PostMove();
     if (EndingSignalSeen()) TakeSignals();
+    if (WaylandShownWindow() && !CoverAddedOutputs()) return Lost();
     return true;
 }
 

@@ -59,6 +59,10 @@ void Translate(XEvent& e) {
         XRefreshKeyboardMapping(&e.xmapping);
         return;
     }
+    if (e.type == ConfigureNotify && e.xconfigure.window == g_x11.root && g_x11.root != g_x11.host) {
+        CoverGrownScreen(static_cast<unsigned>(e.xconfigure.width), static_cast<unsigned>(e.xconfigure.height));
+        return;
+    }
     HWND window = WindowOf(e.xany.window);
     if (!window) return;
     switch (e.type) {

@@ -71,6 +71,7 @@ bool X11ShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int wi
 void X11HideWindow(HWND window);
 HWND WindowOf(Window window);
 void KeepOnTop(Window window);
+void CoverGrownScreen(unsigned width, unsigned height);
 void HideAllWindows();
 HWND ShownWindow();
 
