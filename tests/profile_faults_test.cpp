@@ -397,6 +397,16 @@ TEST_F(ProfileFaultTest, AFullOrReadOnlyFilesystemKeepsTheOldFile) {
 
 namespace {
 
+// AddressSanitizer reserves far more address space than any memory limit
+// would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The profile is a few lines: a file far larger in its place is neither read
 // into memory nor rewritten. The saver runs with the defaults, and the write
 // says why nothing was stored. Read under a memory limit, so that taking a
@@ -417,10 +427,10 @@ TEST_F(ProfileFaultTest, AProfileTooLargeToBeOneIsNeitherReadNorReplaced) {
         bool skipped = false;
         std::string result = InChild(
             [&] {
-#if !defined(__SANITIZE_ADDRESS__)
-                rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
-                setrlimit(RLIMIT_AS, &limit);
-#endif
+                if (!kUnderAddressSanitizer) {
+                    rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+                    setrlimit(RLIMIT_AS, &limit);
+                }
                 char value[32];
                 GetPrivateProfileString(kSection, "Mode", "default", value, sizeof value, kFile);
                 if (std::string(value) != "default") return std::string("read \"") + value + "\" from it";
