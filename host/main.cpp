@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/options.h"
 #include "host/saver_host.h"
@@ -190,8 +191,14 @@ int Run(const StartRequest& request, ProgramOptions options, std::string command
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** narrowArgv) {
     KeepStandardStreamsOpen();
+    std::vector<std::string> arguments = ProgramArguments(argc, narrowArgv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    char** argv = pointers.data();
     if (AnswerQuestion(argc, argv)) return 0;
     ProgramOptions options;
     if (int bad = ParseArguments(argc, argv, &options)) return bad;

@@ -98,7 +98,8 @@ void ActAsUser(HWND dialog, void* context) {
 // A key's value in the profile; "-" when the key or the file is absent.
 std::string Stored(LPCSTR key) {
     std::string text;
-    if (!g_memoryProfileStore.Load(kFile, &text)) return "-";
+    std::string ignored;
+    if (g_memoryProfileStore.Load(kFile, &text, &ignored) != PROFILE_READ) return "-";
     std::string value;
     return ProfileRead(text, kSection, key, &value) ? value : "-";
 }

@@ -21,7 +21,8 @@ protected:
     // A new run of the program: the profile stays, the globals start over.
     void FreshRun() {
         std::string kept;
-        bool existed = g_memoryProfileStore.Load("CONTROL.INI", &kept);
+        std::string ignored;
+        bool existed = g_memoryProfileStore.Load("CONTROL.INI", &kept, &ignored) == PROFILE_READ;
         StartOver();
         if (existed) *MemoryProfile("CONTROL.INI") = kept;
         std::strcpy(g_sectionName, kSection);

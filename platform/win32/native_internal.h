@@ -9,3 +9,6 @@
 HWND NativeWindow();
 // native_capture.cpp: paints the window's exposed part from the picture.
 void NativePaint(HWND window);
+// Fills the whole window from the picture, for its background: so the
+// window shows the picture the moment it shows, not the system's first fill.
+void NativeErase(HWND window, HDC dc);

@@ -112,6 +112,12 @@ StartAnswer StartSaver(const StartRequest& request, std::string* why) {
         *why = "there is no root window to draw on here; the saver cannot start";
         return START_FAILED;
     }
+    // -window asks for an ordinary window, which only the X11 and Wayland
+    // backends give; the full screen in its place would surprise.
+    if (request.ownWindow) {
+        *why = "-window: there is no saver in an ordinary window here; the saver cannot start";
+        return START_FAILED;
+    }
     // In a host's window (a preview) every saver the host starts runs.
     if (!request.inHostWindow) {
         bool other = false;

@@ -81,6 +81,11 @@ expect_refused "--in over --max-memory" "${ok[@]}" --in "$work/big.png" --max-me
 grep -q "big.png: a 600x600 picture" "$work/stderr" || fail "--in over budget: $(cat "$work/stderr")"
 expect_refused "--max-memory 0" "${ok[@]}" --max-memory 0 --out "$work/out.png"
 expect_refused "--max-memory abc" "${ok[@]}" --max-memory abc --out "$work/out.png"
+# An option given an empty value is a mistake, not a wish for its default.
+for option in --in --size --gif --frames --every --max-memory; do
+    expect_refused "$option \"\"" "${ok[@]}" "$option" "" --out "$work/out.png"
+    grep -q -- "$option needs a value" "$work/stderr" || fail "$option \"\": $(cat "$work/stderr")"
+done
 
 # Past a file size limit a write fails with a message, not a signal: the old
 # file stays whole and no temporary file is left.
@@ -96,6 +101,24 @@ for output in --out --gif; do
     [[ $(cat "$work/limited") == old ]] || fail "$output past a file size limit: the old file changed"
 done
 [[ ! -e "$work/free.png" ]] || fail "a failed --gif left --out behind"
+grep -q "File too large" "$work/stderr" || fail "--gif past a file size limit: $(cat "$work/stderr")"
+
+# A run that fails after writing frames takes back what it made: its frames,
+# and the frames folder if it made it; whatever else is there stays.
+mkdir "$work/kept"
+printf 'mine' >"$work/kept/mine.txt"
+for folder in "$work/made" "$work/kept"; do
+    args=(--mode 0 --seed 1 --ticks 200 --size 40x30 --out "$work/free.png" --gif "$work/limited.gif" --every 1
+        --frames "$folder")
+    (ulimit -f 16 && exec "$render" "${args[@]}") >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    [[ $code -eq 2 ]] || fail "frames then a failed --gif: exit $code, expected 2"
+    grep -q "limited.gif: File too large" "$work/stderr" || fail "frames then a failed --gif: $(cat "$work/stderr")"
+done
+[[ ! -e "$work/made" ]] || fail "a failed run left the frames folder it made: $(ls "$work/made")"
+[[ $(ls "$work/kept") == mine.txt && $(cat "$work/kept/mine.txt") == mine ]] ||
+    fail "a failed run changed a folder it did not make: $(ls "$work/kept")"
+[[ ! -e "$work/limited.gif" && ! -e "$work/free.png" ]] || fail "a failed run left an output"
 
 # A pipe or a device is written as it stands, never replaced by a file.
 mkfifo "$work/pipe"

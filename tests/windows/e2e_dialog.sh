@@ -44,6 +44,27 @@ wait_exit "$SCR_PID" "$(now_ms)" 10000 || fail "the dialog did not close on Esca
 [[ $EXIT_CODE == 1 ]] || fail "the dialog exited with $EXIT_CODE after Escape, not 1"
 [[ $(md5sum <"$PROFILE") == "$before" ]] || fail "Escape changed the profile"
 
+# The words are read as the wide characters they are: look-alikes of /s
+# ("/s" with an accent, a fullwidth S or hyphen) are not /s, so they open
+# the dialog on its own, as any other word does.
+for word in "/ś" "/Ｓ" "－s"; do
+  start_scr "$word"
+  eval "$(xdotool getwindowgeometry --shell "$SCR_WINDOW")"
+  ((WIDTH < 1024)) || fail "zellvane.scr $word ran the saver"
+  dialog_keys Escape
+  wait_exit "$SCR_PID" "$(now_ms)" 10000 || fail "the dialog of $word did not close on Escape"
+  [[ $EXIT_CODE == 1 ]] || fail "zellvane.scr $word exited with $EXIT_CODE, not 1"
+done
+
+# -window asks for an ordinary window, which this build has none of: it says
+# so and ends, and does not cover the screen.
+"$WINE" "$SCR" -window >"$WORK/window.out" 2>&1 &
+WINDOWED=$!
+STARTED+=("$WINDOWED")
+wait_exit "$WINDOWED" "$(now_ms)" 30000 || fail "zellvane.scr -window is still running"
+[[ $EXIT_CODE == 0 ]] || fail "zellvane.scr -window exited with $EXIT_CODE"
+grep -q -- "-window" "$WORK/window.out" || fail "zellvane.scr -window said: $(cat "$WORK/window.out")"
+
 # /a asks for nothing.
 "$WINE" "$SCR" /a >/dev/null 2>&1
 code=$?

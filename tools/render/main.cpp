@@ -90,6 +90,18 @@ bool ReadMaxMemory(const std::string& text, uint64_t* bytes, std::string* error)
     return true;
 }
 
+// An option given with an empty value is a mistake, never its default.
+bool CheckGivenValues(const CLI::App& app, const CommandLine& c, std::string* error) {
+    const RenderOptions& o = c.options;
+    for (auto [name, text] : {std::pair{"--in", &o.inPath}, {"--size", &c.size}, {"--gif", &o.gifPath},
+                              {"--frames", &o.framesDir}, {"--every", &c.every}, {"--max-memory", &c.maxMemory}})
+        if (app.count(name) > 0 && text->empty()) {
+            *error = std::string(name) + " needs a value, not an empty one";
+            return false;
+        }
+    return true;
+}
+
 // Checks and converts what CLI11 collected; false after reporting the fault.
 bool CheckValues(CommandLine& c, std::string* error) {
     RenderOptions& o = c.options;
@@ -157,7 +169,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    if (!CheckValues(c, &error)) return Fail(error);
+    if (!CheckGivenValues(app, c, &error) || !CheckValues(c, &error)) return Fail(error);
     c.options.progress = isatty(STDERR_FILENO) == 1;
     RemoveOutputsOnSignal();
     int16_t modeRun = -1;
