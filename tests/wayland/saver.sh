@@ -25,7 +25,8 @@ code=$?
 took=$(($(now_ms) - start))
 [[ $code == 0 ]] || fail "the second saver exited with $code"
 ((took < 1000)) || fail "the second saver took $took ms to give up"
-[[ ! -s "$WORK/second.err" ]] || fail "the second saver said: $(cat "$WORK/second.err")"
+[[ $(cat "$WORK/second.err") == "zellvane: another saver is already running; this one ends" ]] ||
+  fail "the second saver said: $(cat "$WORK/second.err")"
 sleep 0.3
 has_exited "$SAVER" && fail "the first saver ended when the second started"
 echo "ok: a second saver exited with 0 in $took ms; the first runs on"
