@@ -89,6 +89,8 @@ int PickHostWindow(const ProgramOptions& options, const std::string& commandLine
             request->windowY = options.y;
             request->windowWidth = options.width;
             request->windowHeight = options.height;
+            request->windowXFromRight = options.xFromRight;
+            request->windowYFromBottom = options.yFromBottom;
         }
         return 0;
     }

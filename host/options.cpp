@@ -123,8 +123,8 @@ bool ParseWindowId(const char* text, unsigned long* window) { return ParseHandle
 // Window handles keep to 32 bits, so that other programs can pass them on.
 bool ParseWindowHandle(const char* text, unsigned long* window) { return ParseHandle(text, 0xFFFFFFFFull, window); }
 
-// WxH, then optionally +X+Y (or - for a distance from the right or bottom,
-// which we do not place by: taken as 0).
+// WxH, then optionally +X+Y, where - gives a distance from the screen's right
+// or bottom edge to the window's.
 bool ParseGeometry(const std::string& text, ProgramOptions* options) {
     constexpr long kSide = 32767;
     size_t at = 0;
@@ -141,8 +141,8 @@ bool ParseGeometry(const std::string& text, ProgramOptions* options) {
         yBack = text[at] == '-';
         ++at;
         if (!ReadNumber(text, &at, &y, kSide) || at != text.size()) return false;
-        if (xBack) x = 0;
-        if (yBack) y = 0;
+        options->xFromRight = xBack;
+        options->yFromBottom = yBack;
     }
     options->width = static_cast<int32_t>(w);
     options->height = static_cast<int32_t>(h);

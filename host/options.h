@@ -26,6 +26,7 @@ struct ProgramOptions {
     bool ownWindow = false;    // -window: an ordinary top-level window
     bool geometryGiven = false;
     int32_t x = 0, y = 0, width = 0, height = 0;  // -geometry WxH+X+Y
+    bool xFromRight = false, yFromBottom = false;  // -X, -Y: from the screen's right, bottom edge
     bool showRate = false;     // -fps
     int32_t periodMs = 0;      // -delay, in ms; 0: the saver's own period
     std::vector<std::string> words;  // the Windows-style words, in order

@@ -51,6 +51,7 @@ StartAnswer StartPlatform(const StartRequest& request, std::string* why) {
     StartAnswer answer = backend->Start(request, why);
     ForceTimerPeriod(request.timerPeriodMs);
     g_otherSaverRunning = answer == START_OTHER_SAVER;
+    if (g_otherSaverRunning) Notice("another saver is already running; this one ends");
     if (answer != START_FAILED) g_started = backend;
     return answer;
 }

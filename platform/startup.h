@@ -16,6 +16,7 @@ struct StartRequest {
     int32_t width = 0, height = 0;  // a virtual screen's size
     bool ownWindow = false;      // an ordinary top-level window of this place and size
     int32_t windowX = 0, windowY = 0, windowWidth = 640, windowHeight = 480;
+    bool windowXFromRight = false, windowYFromBottom = false;  // X, Y: from the right, bottom edge
     bool showRate = false;       // the ticks per second shown in a corner of the window
     UINT timerPeriodMs = 0;      // every timer's period; 0: as the program asks
 };

@@ -53,7 +53,14 @@ bool IsCloseRequest(const XClientMessageEvent& e);
 void CloseOwnWindow();
 
 // x11_getimage.cpp: the picture a screen saver host's helper program gives.
-Pixmap PictureFromHelper();
+enum HelperOutcome {
+    HELPER_ABSENT,   // not on PATH
+    HELPER_PICTURE,  // the picture is on the pixmap
+    HELPER_FAILED,   // it failed, said in one line
+    HELPER_STOPPED,  // the saver was asked to end meanwhile
+};
+HelperOutcome PictureFromHelper(Pixmap* picture);
+void PaintColorBars(PixelSurface* surface);
 
 // x11_scale.cpp: a picture scaled to another size, each pixel the mean of
 // the pixels it covers.
