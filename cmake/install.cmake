@@ -14,8 +14,9 @@ set(ZELLVANE_APPSTREAM_ID "org.example.zellvane" CACHE STRING
 # The icon on desktops is icon 100 itself, drawn at build time in each size
 # desktops look for, and as a scalable picture.
 set(ZELLVANE_ICON_SIZES 16 32 48 64 128 256)
-zellvane_executable(zellvane-icon tools/icon/main.cpp)
+zellvane_executable(zellvane-icon tools/icon/main.cpp tools/icon/picture.cpp)
 target_link_libraries(zellvane-icon PRIVATE zellvane_resources PNG::PNG)
+zellvane_expose(zellvane-icon PRIVATE tools tools/icon)
 set_target_properties(zellvane-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(ZELLVANE_ICONS ${ZELLVANE_DATA_OUT}/icons/scalable/zellvane.svg)
 foreach(size ${ZELLVANE_ICON_SIZES})
