@@ -93,13 +93,19 @@ if command -v groff >/dev/null; then
     page "$name" | groff -man -Tutf8 -rLL=1000n -rHY=0 2>/dev/null | sed 's/.\x08//g' >"$work/$name.txt"
   done
   grep -q "Zellvane ${version#zellvane }" "$work/zellvane.txt" || fail "zellvane.1 does not carry the version $version"
-  # Every option --help names is in the page.
+  # Every option --help names is in the page: the hyphen options and the
+  # Windows hosts' words, as --help writes them (/c:HWND, /p:ID).
   for name in zellvane zellvane-render; do
-    for option in $("$root/bin/$name" --help | grep -o -- '\(^\| \)--\?[a-z][a-z-]*' | tr -d ' ' | sort -u); do
-      grep -q -- "$option\b" "$work/$name.txt" || fail "$name.1 does not mention $option"
+    "$root/bin/$name" --help >"$work/$name.help"
+    options=$(grep -oE -- '(^|[][ ,(|])(--?|/)[a-zA-Z][a-zA-Z-]*(:[A-Z]+)?' "$work/$name.help" |
+              sed 's/^[^-/]//' | sort -u)
+    (($(wc -w <<<"$options") >= 8)) || fail "only these options were found in $name --help: $options"
+    for option in $options; do
+      grep -qE -- "(^|[^a-zA-Z-])$option\b" "$work/$name.txt" || fail "$name.1 does not mention $option"
     done
   done
-  for word in /s /c CONTROL.INI XDG_CONFIG_HOME XSCREENSAVER_WINDOW _SCREENSAVER_SCREENSHOT; do
+  for word in /s /c /a CONTROL.INI XDG_CONFIG_HOME XDG_RUNTIME_DIR WAYLAND_DISPLAY XSCREENSAVER_WINDOW \
+              _SCREENSAVER_SCREENSHOT swayidle; do
     grep -q -- "$word" "$work/zellvane.txt" || fail "zellvane.1 does not mention $word"
   done
   for code in 0 1 2; do
