@@ -37,6 +37,7 @@ sizes=(16 32 48 64 128 256)
   cat <<EOF
 bin/zellvane
 bin/zellvane-render
+share/applications/screensavers/zellvane.desktop
 share/applications/zellvane.desktop
 share/doc/zellvane/changelog
 share/doc/zellvane/copyright
@@ -124,6 +125,17 @@ fi
 grep -qx "Exec=zellvane /c" "$desktop" || fail "the desktop entry does not open the configuration dialog"
 grep -qx "Icon=zellvane" "$desktop" || fail "the desktop entry does not name the installed icon"
 
+# The screen saver managers' entry runs the saver from the hosts' folder of
+# savers, through a link that leads to the installed program.
+saver_entry=$root/share/applications/screensavers/zellvane.desktop
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$saver_entry" >&2 || fail "desktop-file-validate refuses the screen saver entry"
+fi
+grep -qx "Categories=Screensaver;" "$saver_entry" || fail "the screen saver entry is not in the Screensaver category"
+exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$saver_entry")
+[[ -L $root/libexec/xscreensaver/$exec_word && $(readlink -f "$root/libexec/xscreensaver/$exec_word") == \
+   "$(readlink -f "$root/bin/zellvane")" ]] || fail "libexec/xscreensaver/$exec_word does not lead to bin/zellvane"
+
 # The host's settings file: well formed, every mode and random offered, and
 # every command line it can build is one zellvane takes.
 xml=$root/share/xscreensaver/config/zellvane.xml
@@ -152,7 +164,7 @@ done < <(
 
 DESTDIR=$work/root cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log"; fail "uninstall failed"; }
-left=$(find "$work/root" -type f)
+left=$(find "$work/root" ! -type d)
 [[ -z $left ]] || fail "uninstall left: $left"
 
 ((failures == 0)) || exit 1
