@@ -50,7 +50,7 @@ function(zellvane_windows_package target)
   set(stage ${CMAKE_BINARY_DIR}/package)
   set(zip ${CMAKE_BINARY_DIR}/zellvane-${PROJECT_VERSION}-windows-x64.zip)
   configure_file(data/windows-readme.txt ${stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  configure_file(LICENSE ${stage}/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/zellvane.scr
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
