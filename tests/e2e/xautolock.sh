@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # The README's recipe for X without XScreenSaver: xautolock -time 1 -locker
-# 'zellvane /s'. The saver starts after the idle minute (xautolock's least)
-# with the desktop as its picture, a key ends it, and it does not come
-# straight back: xautolock counts a new idle time from the saver's end.
+# 'zellvane /s; i3lock -n'. The saver starts after the idle minute
+# (xautolock's least) with the desktop as its picture, a key ends it, the
+# locker takes over at once, and no saver comes while the locker runs:
+# xautolock counts a new idle time only once the whole command has ended.
+# i3lock is a stand-in that notes its start and waits.
 source "$(dirname "$0")/common.bash"
 command -v xautolock >/dev/null || { echo "skipped: xautolock is not installed"; exit 77; }
 
-# zellvane as the recipe names it, on the PATH: it notes its start, then
-# becomes the real saver.
+# zellvane and i3lock as the recipe names them, on the PATH: each notes its
+# start; zellvane then becomes the real saver.
 mkdir "$WORK/path"
 cat >"$WORK/path/zellvane" <<SCRIPT
 #!/bin/sh
 echo "\$(date +%s%3N) \$\$" >>"$WORK/starts"
 exec "$BIN/zellvane" "\$@" 2>>"$WORK/saver.err"
 SCRIPT
-chmod 755 "$WORK/path/zellvane"
+cat >"$WORK/path/i3lock" <<SCRIPT
+#!/bin/sh
+echo "\$(date +%s%3N) \$\$ \$*" >>"$WORK/locks"
+exec sleep 60
+SCRIPT
+chmod 755 "$WORK/path/zellvane" "$WORK/path/i3lock"
 : >"$WORK/starts"
+: >"$WORK/locks"
 : >"$WORK/saver.err"
 
 start_xvfb 640x480
@@ -23,7 +31,7 @@ paint_root 640x480
 write_profile "Random Black Out"
 
 started=$(now_ms)
-PATH="$WORK/path:$PATH" xautolock -time 1 -locker 'zellvane /s' >"$WORK/xautolock.log" 2>&1 &
+PATH="$WORK/path:$PATH" xautolock -time 1 -locker 'zellvane /s; i3lock -n' >"$WORK/xautolock.log" 2>&1 &
 STARTED+=("$!")
 
 for ((i = 0; i < 1800; i++)); do
@@ -54,6 +62,14 @@ has_exited "$saver_pid" || fail "the saver did not end on a key"
 [[ ! -s $WORK/saver.err ]] || fail "the saver said: $(cat "$WORK/saver.err")"
 echo "ok: a key ended the saver in $(($(now_ms) - key_at)) ms"
 
+for ((i = 0; i < 200; i++)); do
+  [[ -s $WORK/locks ]] && break
+  sleep 0.05
+done
+read -r lock_at lock_pid lock_args <"$WORK/locks" || fail "the locker did not start after the saver ended"
+[[ $lock_args == -n ]] || fail "the locker was given \"$lock_args\""
+echo "ok: the locker started $((lock_at - key_at)) ms after the key"
 sleep 10
-(($(wc -l <"$WORK/starts") == 1)) || fail "the saver came back within 10 s of the key: $(cat "$WORK/starts")"
-echo "ok: no saver in the 10 s after the key"
+(($(wc -l <"$WORK/starts") == 1)) || fail "a saver started while the locker ran: $(cat "$WORK/starts")"
+echo "ok: no saver in the 10 s after the key, while the locker runs"
+kill "$lock_pid"
