@@ -212,6 +212,7 @@ Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kin
 // grew: a font's letters do not grow quite in step with its size, and text
 // laid out to fit at the logical inch must fit at every inch.
 int ScaledFontSize(const DialogFont& font) {
+    fl_font(font.face, font.size);
     double widthLimit = fl_width(kAlphabet) * font.dpi / kLogicalDpi;
     int heightLimit = ScaledPixels(font, font.charHeight);
     int size = font.size * font.dpi / kLogicalDpi;
