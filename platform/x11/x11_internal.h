@@ -40,7 +40,12 @@ void ReadImageRows(const XImage* image, int rows, COLORREF* out);
 void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
 
 // x11_capture.cpp: the picture of the screen as it was at start.
+// With MIT-SHM the pixels stay as the server wrote them until
+// ConvertPicture, which the window calls once it has mapped and before
+// anything reads them; PutCapturedPicture shows them until then.
 bool CaptureScreen(std::string* why);
+bool PutCapturedPicture(Window window, GC gc);
+void ConvertPicture();
 PixelSurface* X11Screen();
 void FreeScreen();
 
@@ -61,6 +66,8 @@ void ScalePicture(const COLORREF* from, int fromWidth, int fromHeight, COLORREF*
 
 // x11_present.cpp: the window shows the picture.
 void StartPresenting(Window window);
+void PaintCapturedPicture();
+void PaintExposure(const XExposeEvent& e);
 void StopPresenting();
 void PaintRect(int x, int y, int width, int height);
 void X11Present(PixelSurface* surface);

@@ -97,8 +97,10 @@ bool X11ShowWindow(HWND window, DWORD, DWORD, int x, int y, int width, int heigh
     ApplyCursor(xwindow);
     StartPresenting(xwindow);
     XMapRaised(g_x11.display, xwindow);
-    XSync(g_x11.display, False);
+    PaintCapturedPicture();
+    XFlush(g_x11.display);
     GrabInput(xwindow);
+    ConvertPicture();
     XFlush(g_x11.display);
     return true;
 }
