@@ -81,6 +81,15 @@ void KeepOnTop(Window window);
 void HideAllWindows();
 HWND ShownWindow();
 
+// x11_dialogs_entry.cpp: the dialogs, from their module. OpenDialogs loads
+// it and gives it the connection (false, *why set, when it cannot be
+// loaded); CloseDialogs takes the connection back before it closes.
+bool OpenDialogs(Display* display, std::string* why);
+void CloseDialogs();
+int X11RunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc);
+BOOL X11EndDialog(HWND dialog, int result);
+LRESULT X11SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
 // x11_cursor.cpp
 POINT X11CursorPos();
 void X11MoveCursor(int x, int y);

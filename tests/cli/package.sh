@@ -35,10 +35,13 @@ echo "The package holds:"
 awk '{ print "  " $NF }' "$work/contents"
 awk '$1 !~ /^d/ { sub(/^\.\//, "", $NF); sub(/\.gz$/, "", $NF); print $NF }' "$work/contents" | sort >"$work/files"
 appstream_id=$(sed -n 's/^ZELLVANE_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
+libexecdir=$(sed -n 's/^CMAKE_INSTALL_LIBEXECDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 {
   cat <<EOF
 usr/bin/zellvane
 usr/bin/zellvane-render
+usr/$libexecdir/zellvane/zellvane-wayland.so
+usr/$libexecdir/zellvane/zellvane-x11-dialogs.so
 usr/share/applications/zellvane.desktop
 usr/share/doc/zellvane/changelog
 usr/share/doc/zellvane/copyright
