@@ -1,6 +1,7 @@
-// What both backends' dialogs share: the kinds of control a template holds,
-// the order of the tab stops, and the state of the controls with the
-// messages that read and change it. Not for the code above platform/.
+// What the backends' dialogs share (headless, x11, win32): the kinds of
+// control a template holds, the order of the tab stops, and the state of the
+// controls with the messages that read and change it. Not for the code above
+// platform/.
 #pragma once
 #include <string>
 #include <vector>

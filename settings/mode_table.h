@@ -16,8 +16,6 @@ struct ModeEntry {
 
 extern const ModeEntry ModeTable[];
 extern const int16_t g_modeCount;
-extern int16_t g_currentMode;
-extern int16_t g_randomMode;
 
 // -1 when no mode has exactly this name, as the profile spells it.
 int16_t FindModeByName(const char* name);

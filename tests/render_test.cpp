@@ -239,10 +239,12 @@ TEST_F(RenderTest, BuiltinPictureIsTheSameEachTimeAndRichInColours) {
 TEST_F(RenderTest, SameArgumentsGiveTheSamePictureInEveryMode) {
     for (int16_t mode = 0; mode < g_modeCount; ++mode) {
         SCOPED_TRACE(ModeTable[mode].name);
-        ASSERT_EQ(Render(Options(mode, 700, "a.png")), RENDER_OK);
+        // Odd lengths: a state that a forgotten reset leaves behind may only
+        // flip between even and odd ticks, and an even run would put it back.
+        ASSERT_EQ(Render(Options(mode, 701, "a.png")), RENDER_OK);
         // Another mode in between: nothing of one run may leak into the next.
-        ASSERT_EQ(Render(Options(int16_t((mode + 1) % g_modeCount), 300, "other.png")), RENDER_OK);
-        ASSERT_EQ(Render(Options(mode, 700, "b.png")), RENDER_OK);
+        ASSERT_EQ(Render(Options(int16_t((mode + 1) % g_modeCount), 299, "other.png")), RENDER_OK);
+        ASSERT_EQ(Render(Options(mode, 701, "b.png")), RENDER_OK);
         EXPECT_EQ(ReadBytes(dir / "a.png"), ReadBytes(dir / "b.png"));
         EXPECT_NE(Load(dir / "a.png"), Load(dir / "other.png"));
     }

@@ -2,10 +2,10 @@
 // when told to, or to the next timer when the program would sleep.
 #include "platform/headless/headless.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/input_codes.h"
 #include "platform/user.h"
 
 namespace {
@@ -31,11 +31,7 @@ bool WaitEvents(int32_t timeoutMs) {
 DWORD Now() { return g_clock; }
 POINT CursorPos() { return g_cursor; }
 
-int16_t Clip(int v, int32_t size) {
-    return static_cast<int16_t>(std::clamp(v, 0, std::max<int32_t>(size - 1, 0)));
-}
-
-void MoveCursor(int x, int y) { g_cursor = {Clip(x, g_screen.width), Clip(y, g_screen.height)}; }
+void MoveCursor(int x, int y) { g_cursor = {ClipToScreen(x, g_screen.width), ClipToScreen(y, g_screen.height)}; }
 void ShowCursor(bool visible) { g_cursorVisible = visible; }
 
 StartAnswer Start(const StartRequest& request, std::string* why) {
