@@ -26,8 +26,14 @@ struct Capture {
     bool yInverted = false;
     bool copying = false;
     bool done = false, failed = false;
-    ShmBuffer buffer;
+    ShmBuffer buffer;  // empty once an output's surface shows it
+    const uint32_t* pixels = nullptr;
 };
+
+// The pictures as the compositor gave them, until LayCaptures lays them into
+// the surface: an output's picture can be shown as it came, so the saver's
+// surface shows before 8 MB an output are turned into colours.
+std::vector<Capture> g_captures;
 
 bool Readable(uint32_t format) {
     return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 ||
@@ -57,9 +63,37 @@ void BufferPlace(int32_t transform, int32_t u, int32_t v, int32_t w, int32_t h, 
     }
 }
 
+// The common case: a buffer the size of the output, neither turned nor
+// flipped, laid row by row in loops the compiler turns into vector code
+// (8 MB a full-HD output, read before the saver's surfaces can show).
+bool LayIntoPlainly(const Capture& c) {
+    const WaylandOutput* out = c.out;
+    if (out->transform != WL_OUTPUT_TRANSFORM_NORMAL || c.yInverted || c.width != out->width ||
+        c.height != out->height)
+        return false;
+    bool bgr = c.format == WL_SHM_FORMAT_XBGR8888 || c.format == WL_SHM_FORMAT_ABGR8888;
+    int32_t left = std::max(out->left, 0), right = std::min(out->left + out->width, g_screen.width);
+    for (int32_t y = 0; y < out->height; ++y) {
+        int32_t sy = out->top + y;
+        if (sy < 0 || sy >= g_screen.height || left >= right) continue;
+        const auto* from = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(c.pixels) +
+                                                             static_cast<size_t>(y) * c.stride) +
+                           (left - out->left);
+        COLORREF* to = g_screen.pixels + static_cast<size_t>(sy) * static_cast<size_t>(g_screen.width) + left;
+        auto count = static_cast<size_t>(right - left);
+        if (bgr)
+            for (size_t i = 0; i < count; ++i) to[i] = from[i] & 0x00FFFFFFu;
+        else
+            for (size_t i = 0; i < count; ++i)
+                to[i] = ((from[i] >> 16) & 0xFFu) | (from[i] & 0xFF00u) | ((from[i] & 0xFFu) << 16);
+    }
+    return true;
+}
+
 // The buffer's pixels into the output's rectangle of the surface, turned
 // and scaled (nearest pixel) to its logical size.
 void LayInto(const Capture& c) {
+    if (LayIntoPlainly(c)) return;
     const WaylandOutput* out = c.out;
     bool turned = out->transform % 2 == 1;
     int32_t shownWidth = turned ? c.height : c.width, shownHeight = turned ? c.width : c.height;
@@ -75,7 +109,7 @@ void LayInto(const Capture& c) {
             int32_t bx, by;
             BufferPlace(out->transform, u, v, c.width, c.height, &bx, &by);
             if (c.yInverted) by = c.height - 1 - by;
-            const auto* line = reinterpret_cast<const uint8_t*>(c.buffer.pixels) + static_cast<size_t>(by) * c.stride;
+            const auto* line = reinterpret_cast<const uint8_t*>(c.pixels) + static_cast<size_t>(by) * c.stride;
             row[sx] = ColorOf(reinterpret_cast<const uint32_t*>(line)[bx], c.format);
         }
     }
@@ -159,13 +193,12 @@ bool CaptureOutputs(std::string* why) {
     while (connected && !AllDone(captures)) connected = wl_display_dispatch(g_wl.display) >= 0;
     bool failed = !connected;
     for (Capture& c : captures) {
-        if (c.done && !c.failed)
-            LayInto(c);
-        else
-            failed = true;
+        failed = failed || !c.done || c.failed;
         zwlr_screencopy_frame_v1_destroy(c.frame);
-        FreeShmBuffer(&c.buffer);
+        c.frame = nullptr;
+        c.pixels = c.buffer.pixels;
     }
+    g_captures = std::move(captures);
     if (failed) {
         FreeWaylandScreen();
         *why = "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
@@ -177,9 +210,37 @@ bool CaptureOutputs(std::string* why) {
     return true;
 }
 
+bool TakeCapturedPicture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_listener* listener) {
+    for (Capture& c : g_captures) {
+        bool asItCame = c.out == out && c.buffer.buffer && c.format == WL_SHM_FORMAT_XRGB8888 &&
+                        out->transform == WL_OUTPUT_TRANSFORM_NORMAL && !c.yInverted &&
+                        c.width == out->surfaceWidth && c.height == out->surfaceHeight && c.stride == 4 * c.width;
+        if (!asItCame) continue;
+        FreeShmBuffer(into);
+        *into = std::move(c.buffer);
+        c.buffer = ShmBuffer{};
+        into->staleAll = false;
+        into->stale.clear();
+        into->busy = false;
+        wl_buffer_add_listener(into->buffer, listener, const_cast<WaylandOutput*>(out));
+        return true;
+    }
+    return false;
+}
+
+void LayCaptures() {
+    for (Capture& c : g_captures) {
+        LayInto(c);
+        FreeShmBuffer(&c.buffer);
+    }
+    g_captures.clear();
+}
+
 PixelSurface* WaylandScreen() { return &g_screen; }
 
 void FreeWaylandScreen() {
+    for (Capture& c : g_captures) FreeShmBuffer(&c.buffer);
+    g_captures.clear();
     std::free(g_screen.pixels);
     g_screen = {nullptr, 0, 0, nullptr};
     g_changeIndexes.clear();

@@ -97,7 +97,13 @@ WaylandOutput* OutputOfSurface(const wl_surface* surface);
 void FreeOutputs();
 
 // wayland_capture.cpp: each output's picture once, into the surface.
+// The pictures stay as the compositor gave them until LayCaptures, which
+// must come before anything reads the surface's pixels or before the memory
+// of a picture an output took goes; TakeCapturedPicture gives an output its
+// picture as its first buffer when it can be shown as it came.
 bool CaptureOutputs(std::string* why);
+bool TakeCapturedPicture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_listener* listener);
+void LayCaptures();
 PixelSurface* WaylandScreen();
 void FreeWaylandScreen();
 

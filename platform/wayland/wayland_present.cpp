@@ -22,6 +22,18 @@ uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 
 
 void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
     const PixelSurface* s = WaylandScreen();
+    // An output inside the surface (the usual case) row by row, in a loop
+    // the compiler turns into vector code.
+    if (out->left >= 0 && out->top >= 0 && out->left + b->width <= s->width && out->top + b->height <= s->height) {
+        for (int32_t y = 0; y < b->height; ++y) {
+            uint32_t* to = b->pixels + static_cast<size_t>(y) * static_cast<size_t>(b->width);
+            const COLORREF* from =
+                s->pixels + static_cast<size_t>(out->top + y) * static_cast<size_t>(s->width) + out->left;
+            for (int32_t x = 0; x < b->width; ++x)
+                to[x] = ((from[x] & 0xFFu) << 16) | (from[x] & 0xFF00u) | ((from[x] >> 16) & 0xFFu);
+        }
+        return;
+    }
     for (int32_t y = 0; y < b->height; ++y) {
         uint32_t* row = b->pixels + static_cast<size_t>(y) * static_cast<size_t>(b->width);
         int32_t sy = out->top + y;
@@ -99,8 +111,9 @@ void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
 void Commit(WaylandOutput* out) {
     if (!out->surface || !out->configured) return;
     ShmBuffer* b = nullptr;
+    // One that is up to date before one that must be written whole.
     for (ShmBuffer& candidate : out->buffers)
-        if (candidate.buffer && !candidate.busy) b = &candidate;
+        if (candidate.buffer && !candidate.busy && (!b || !candidate.staleAll)) b = &candidate;
     if (!b) return;
     BringUpToDate(out, b);
     wl_surface_attach(out->surface, b->buffer, 0, 0);
@@ -167,10 +180,14 @@ const std::vector<uint32_t>& ChangesOn(const WaylandOutput* out, const PixelSurf
 
 }  // namespace
 
-// Fresh buffers of the configured size, the whole picture in the first.
+// Fresh buffers of the configured size, the whole picture in the first:
+// at start the picture as captured, where the output can show it as it came.
 bool StartShowing(WaylandOutput* out) {
+    bool taken = TakeCapturedPicture(out, &out->buffers[0], &kBufferListener);
+    if (!taken) LayCaptures();
     for (ShmBuffer& b : out->buffers)
-        if (!MakeShmBuffer(out->surfaceWidth, out->surfaceHeight, out->surfaceWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
+        if (!(taken && &b == &out->buffers[0]) &&
+            !MakeShmBuffer(out->surfaceWidth, out->surfaceHeight, out->surfaceWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
                            &kBufferListener, out))
             return false;
     out->unshown.clear();
@@ -180,6 +197,7 @@ bool StartShowing(WaylandOutput* out) {
 }
 
 void StopShowing(WaylandOutput* out) {
+    LayCaptures();  // before a picture an output took goes with its buffers
     for (ShmBuffer& b : out->buffers) FreeShmBuffer(&b);
     out->unshown.clear();
     out->unshownAll = false;

@@ -155,6 +155,8 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
     // Once more, so that the pointer's entry into the new surfaces arrives
     // before the window's first mouse move asks where the pointer is.
     Roundtrip();
+    // Shown: now the pictures become the surface the effects work on.
+    LayCaptures();
     return true;
 }
 
