@@ -63,6 +63,14 @@ version=$("$root/bin/zellvane" --version) || fail "the installed zellvane does n
 said=$(env -i XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=nowhere-0 "$root/bin/zellvane" --backend wayland /s 2>&1)
 [[ $said == *"cannot connect to the Wayland display"* ]] ||
   fail "the installed zellvane does not load its Wayland module: $said"
+# Without its modules it says which one it missed, and still ends as a saver
+# that cannot start does.
+mkdir "$work/alone"
+cp "$root/bin/zellvane" "$work/alone/"
+said=$(env -i XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=nowhere-0 "$work/alone/zellvane" --backend wayland /s 2>&1)
+code=$?
+[[ $code == 0 && $said == *"cannot load "*"zellvane-wayland.so"*"the saver cannot start"* ]] ||
+  fail "a zellvane without its modules said (exit $code): $said"
 
 # The icons: a PNG of each size, and a scalable one whose squares are the
 # 32x32 icon's pixels.
