@@ -125,9 +125,8 @@ TEST_F(DialogsTest, WithoutAProfileItOffersFlipScreenAndRandomAndListsTheModesIn
     user.script = {{CLICK, IDOK}};
     EXPECT_EQ(RunConfigure(&user), 1);
     EXPECT_EQ(user.first, (View{kFlipScreen, 1, IDC_RANDOM_CHECK}));
-    const std::vector<std::string> names = {"Black Hole",       "Color Shift",     "Fade to Symmetry", "Flip Screen",
-                                            "Random Black Out", "Random Discolor", "Random Wash Out",  "Rising Stripes",
-                                            "Slide Screen",     "Smear Right"};
+    std::vector<std::string> names;
+    for (int16_t mode = 0; mode < g_modeCount; ++mode) names.push_back(ModeTable[mode].name);
     EXPECT_EQ(user.items, names);
     EXPECT_EQ(Stored("Mode"), "Flip Screen");
     EXPECT_EQ(Stored("Random"), "1");
@@ -236,7 +235,8 @@ TEST_F(DialogsTest, TheKeyboardAloneChoosesTheMode) {
          {Key(VK_UP), Key(VK_DOWN, MOD_ALT), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)}, 1,
          "Random Discolor", "1"},
         {"F4 drops it down, Alt+Up picks",
-         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)}, 1, "Smear Right", "1"},
+         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)}, 1,
+         ModeTable[g_modeCount - 1].name, "1"},
         {"Escape closes only the open list",
          {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Flip Screen", "1"},
         {"a click on the list gives it the focus: Space leaves the box",

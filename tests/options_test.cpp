@@ -73,7 +73,8 @@ TEST(ProgramOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
 
 TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--mode"}, {"--mode", "Smear Left"}, {"--mode", std::to_string(g_modeCount)}, {"--mode", "-1"}, {"--mode", " 7"},
+        {"--mode"}, {"--mode", "Smear Left"}, {"--mode", std::to_string(g_modeCount)}, {"--mode", "-1"},
+        {"--mode", " 7"},
         {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
         {"-window-id", "0"}, {"-window-id", "0x20000000"}, {"-window-id", "12abc"},
         {"--backend"}, {"--backend", "headless"}, {"--backend", "Wayland"}, {"--backend="},

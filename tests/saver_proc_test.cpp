@@ -78,6 +78,7 @@ protected:
 };
 
 TEST_F(SaverProcTest, ARandomStartPicksTheModeFromTheFirstDrawAndStoresIt) {
+    ASSERT_EQ(static_cast<int16_t>(std::size(kModes)), g_modeCount);
     for (DWORD clock : {0xABCD1234u, 0x0000FFFFu, 0x00010000u, 0x77770009u}) {
         SCOPED_TRACE(testing::Message() << std::hex << clock);
         StartOver();

@@ -44,7 +44,8 @@ expect_refused "missing input" "${ok[@]}" --in "$work/missing.png" --out "$work/
 expect_refused "corrupt input" "${ok[@]}" --in "$work/corrupt.png" --out "$work/out.png"
 expect_refused "cut input" "${ok[@]}" --in "$work/cut.png" --out "$work/out.png"
 expect_refused "unknown mode" --mode "Nope" --seed 1 --ticks 5 --out "$work/out.png"
-expect_refused "mode 10" --mode 10 --seed 1 --ticks 5 --out "$work/out.png"
+count=$("$render" --list-modes | wc -l)
+expect_refused "mode $count" --mode "$count" --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "mode -1" --mode -1 --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "mode with two blanks" --mode "flip  screen" --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "ticks -1" --mode 0 --seed 1 --ticks -1 --out "$work/out.png"
@@ -134,7 +135,6 @@ grep -q -- '--mode' "$work/help" || fail "--help does not describe --mode"
 grep -q -- '--max-memory' "$work/help" || fail "--help does not describe --max-memory"
 "$render" --version >/dev/null || fail "--version did not exit 0"
 modes=$("$render" --list-modes) || fail "--list-modes did not exit 0"
-count=$(printf '%s\n' "$modes" | wc -l)
 printf '%s\n' "$modes" | grep -qx "Black Hole" || fail "--list-modes lacks Black Hole"
 saver_modes=$("$1/zellvane" --list-modes) || fail "zellvane --list-modes did not exit 0"
 [[ "$saver_modes" == "$modes" ]] || fail "the two programs list different modes: $saver_modes"

@@ -73,7 +73,8 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
         ->type_name("K");
     app.add_option("--max-memory", c.maxMemory, "the most memory the picture may take, in MiB (default 1024)")
         ->type_name("MIB");
-    app.add_flag("--list-modes", c.listModes, "print the names of the " + std::to_string(g_modeCount) + " modes and exit");
+    app.add_flag("--list-modes", c.listModes,
+                 "print the names of the " + std::to_string(g_modeCount) + " modes and exit");
     app.set_version_flag("--version", kVersion);
     app.footer(kNotes);
 }
