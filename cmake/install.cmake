@@ -54,13 +54,21 @@ configure_file(data/zellvane.metainfo.xml ${ZELLVANE_DATA_OUT}/${ZELLVANE_APPSTR
 add_custom_target(zellvane_data ALL DEPENDS ${ZELLVANE_ICONS} ${ZELLVANE_MAN_PAGES} ${ZELLVANE_CHANGELOG})
 
 install(TARGETS zellvane zellvane-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The backend modules, where the programs look for them (cmake/modules.cmake).
+if(ZELLVANE_MODULES)
+  install(TARGETS ${ZELLVANE_MODULES} LIBRARY DESTINATION ${ZELLVANE_MODULE_DIR})
+endif()
 # A stripped install (as the package's) also drops the compiler's notes, as Debian's packages do.
 if(CMAKE_OBJCOPY)
+  set(ZELLVANE_BINARIES ${CMAKE_INSTALL_BINDIR}/zellvane ${CMAKE_INSTALL_BINDIR}/zellvane-render)
+  foreach(module ${ZELLVANE_MODULES})
+    list(APPEND ZELLVANE_BINARIES ${ZELLVANE_MODULE_DIR}/${module}.so)
+  endforeach()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      foreach(program zellvane zellvane-render)
+      foreach(binary ${ZELLVANE_BINARIES})
         execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\")
       endforeach()
     endif()")
 endif()

@@ -5,7 +5,6 @@
 // or a fullscreen toplevel where that is missing), and turns Wayland input
 // into the messages the saver's window procedure expects.
 #include "platform/ending_signals.h"
-#include "platform/wayland/wayland.h"
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -25,6 +24,8 @@
 #include "xdg-shell-client.h"
 
 WaylandDisplay g_wl;
+
+extern "C" const PlatformBackend zellvane_wayland_module;
 
 namespace {
 
@@ -175,16 +176,6 @@ StartAnswer StartSaver(std::string* why) {
     return START_READY;
 }
 
-// A Wayland session, for the saver itself. The dialogs are FLTK's, which
-// speaks only X: with an X display beside (XWayland) they run there, and a
-// host's X window is drawn in over X too.
-bool Wanted(const StartRequest& request) {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x = std::getenv("DISPLAY");
-    if (!wayland || !*wayland || request.inHostWindow || request.ownWindow) return false;
-    return request.saverMode || !x || !*x;
-}
-
 StartAnswer Start(const StartRequest& request, std::string* why) {
     Stop();
     if (!request.saverMode) {
@@ -208,17 +199,16 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
         UnwatchEndingSignals();
         return START_FAILED;
     }
-    InstallBackend(&g_waylandBackend);
+    InstallBackend(&zellvane_wayland_module);
     return StartSaver(why);
 }
 
 }  // namespace
 
-// No dialogs here: configuration mode runs on the X11 backend.
-const PlatformBackend g_waylandBackend = {
+// The module's row, which the program's row (wayland_entry.cpp) starts. No
+// dialogs here: configuration mode runs on the X11 backend.
+const PlatformBackend zellvane_wayland_module = {
     .name = "wayland",
-    .userHelp = "a Wayland compositor with the wlroots protocols: the saver's default under WAYLAND_DISPLAY",
-    .Wanted = Wanted,
     .Start = Start,
     .Stop = Stop,
     .Screen = WaylandScreen,

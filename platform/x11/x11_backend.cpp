@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "platform/ending_signals.h"
-#include "platform/x11/x11_dialogs.h"
 #include "platform/x11/x11_internal.h"
 
 #include <X11/extensions/XShm.h>
@@ -82,7 +81,7 @@ bool ScreenFits(std::string* why) {
 }
 
 void CloseDisplay() {
-    ReleaseDialogDisplay();
+    CloseDialogs();
     if (g_x11.display) XCloseDisplay(g_x11.display);
     g_x11 = {};
 }
@@ -159,7 +158,11 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
     InstallBackend(&g_x11Backend);
     // The dialogs share the connection; FLTK sets handlers of its own on
     // it, so ours are set after.
-    if (!request.saverMode) UseDialogDisplay(g_x11.display);
+    if (!request.saverMode && !OpenDialogs(g_x11.display, why)) {
+        *why += "; the configuration dialog cannot be shown";
+        CloseDisplay();
+        return START_FAILED;
+    }
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnIOError);
     if (!request.saverMode) return START_READY;
@@ -189,10 +192,10 @@ const PlatformBackend g_x11Backend = {
     .CursorPos = X11CursorPos,
     .MoveCursor = X11MoveCursor,
     .ShowCursor = X11ShowCursor,
-    // Dialogs: FLTK windows built from the templates.
-    .RunDialog = RunFltkDialog,
-    .EndDialog = EndFltkDialog,
-    .SendDlgItemMessage = FltkSendDlgItemMessage,
+    // Dialogs: FLTK windows built from the templates, in a module of their own.
+    .RunDialog = X11RunDialog,
+    .EndDialog = X11EndDialog,
+    .SendDlgItemMessage = X11SendDlgItemMessage,
     .OtherActiveWindow = OtherActiveWindow,
 };
 

@@ -4,6 +4,7 @@
 // With MIT-SHM the server writes it straight into the surface's memory, which
 // is then turned into colours in place: one copy of the desktop, never two.
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -29,31 +30,39 @@ bool g_pixelsInSharedMemory = false;
 
 size_t PixelCount() { return static_cast<size_t>(g_x11.width) * static_cast<size_t>(g_x11.height); }
 
-// The whole picture in one shared segment that becomes the surface.
+// The saver's picture as the server wrote it, kept until the window has
+// mapped: showing it from shared memory costs the server one copy, while
+// turning 8 MB into colours first would keep the window waiting.
+XImage* g_captured = nullptr;
+XShmSegmentInfo g_capturedSegment{};
+
+void Forget(XImage* image) {
+    image->data = nullptr;
+    image->obdata = nullptr;
+    XDestroyImage(image);
+}
+
+// The whole picture in one shared segment that becomes the surface; its
+// pixels stay in the server's format until ConvertPicture.
 bool CaptureShared() {
     XShmSegmentInfo info{};
     XImage* image = XShmCreateImage(g_x11.display, g_x11.visual, static_cast<unsigned>(g_x11.depth), ZPixmap,
                                     nullptr, &info, static_cast<unsigned>(g_x11.width),
                                     static_cast<unsigned>(g_x11.height));
     if (!image) return false;
-    auto forget = [&] {
-        image->data = nullptr;
-        image->obdata = nullptr;
-        XDestroyImage(image);
-    };
     if (image->bits_per_pixel != 32 || image->bytes_per_line != 4 * g_x11.width) {
-        forget();
+        Forget(image);
         return false;
     }
     info.shmid = shmget(IPC_PRIVATE, PixelCount() * sizeof(COLORREF), IPC_CREAT | 0600);
     if (info.shmid < 0) {
-        forget();
+        Forget(image);
         return false;
     }
     void* address = shmat(info.shmid, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
         shmctl(info.shmid, IPC_RMID, nullptr);
-        forget();
+        Forget(image);
         return false;
     }
     info.shmaddr = image->data = static_cast<char*>(address);
@@ -66,18 +75,19 @@ bool CaptureShared() {
     if (attached) {
         TrapErrors();
         got = XShmGetImage(g_x11.display, g_x11.source, image, 0, 0, AllPlanes) && !UntrapErrors();
-        XShmDetach(g_x11.display, &info);
-        XSync(g_x11.display, False);
+        if (!got) {
+            XShmDetach(g_x11.display, &info);
+            XSync(g_x11.display, False);
+        }
     }
     if (!got) {
         shmdt(address);
-        forget();
+        Forget(image);
         return false;
     }
-    auto* pixels = static_cast<COLORREF*>(address);
-    ReadImageRows(image, g_x11.height, pixels);
-    forget();
-    g_screen.pixels = pixels;
+    g_captured = image;
+    g_capturedSegment = info;
+    g_screen.pixels = static_cast<COLORREF*>(address);
     g_pixelsInSharedMemory = true;
     return true;
 }
@@ -158,11 +168,39 @@ PixelSurface* X11Screen() {
         std::string ignored;
         SetPixelFormat(g_x11.visual);
         CaptureScreen(&ignored);
+        ConvertPicture();
     }
     return &g_screen;
 }
 
+bool PutCapturedPicture(Window window, GC gc) {
+    if (!g_captured) return false;
+    XShmPutImage(g_x11.display, window, gc, g_captured, 0, 0, 0, 0, static_cast<unsigned>(g_x11.width),
+                 static_cast<unsigned>(g_x11.height), False);
+    return true;
+}
+
+void ConvertPicture() {
+    if (!g_captured) return;
+    // The server is done with the segment before its pixels change.
+    XShmDetach(g_x11.display, &g_capturedSegment);
+    XSync(g_x11.display, False);
+#ifdef MADV_POPULATE_WRITE
+    // The pages the server wrote, mapped in one call rather than by a fault
+    // each as the conversion reaches them.
+    madvise(g_screen.pixels, PixelCount() * sizeof(COLORREF), MADV_POPULATE_WRITE);
+#endif
+    ReadImageRows(g_captured, g_x11.height, g_screen.pixels);
+    Forget(g_captured);
+    g_captured = nullptr;
+}
+
 void FreeScreen() {
+    if (g_captured) {
+        XShmDetach(g_x11.display, &g_capturedSegment);
+        Forget(g_captured);
+        g_captured = nullptr;
+    }
     if (g_pixelsInSharedMemory)
         shmdt(g_screen.pixels);
     else

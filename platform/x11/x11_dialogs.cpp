@@ -247,3 +247,7 @@ LRESULT FltkSendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam,
     ShowControlState(&c);
     return result;
 }
+
+extern "C" const X11DialogModule zellvane_x11_dialogs = {
+    UseDialogDisplay, ReleaseDialogDisplay, RunFltkDialog, EndFltkDialog, FltkSendDlgItemMessage,
+};

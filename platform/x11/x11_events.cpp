@@ -72,7 +72,7 @@ void Translate(XEvent& e) {
         PostMessage(window, WM_MOUSEMOVE, MouseKeys(e.xmotion.state), PointLParam(e.xmotion.x, e.xmotion.y));
         break;
     case FocusOut: OnFocusOut(window, e.xfocus); break;
-    case Expose: PaintRect(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height); break;
+    case Expose: PaintExposure(e.xexpose); break;
     case VisibilityNotify:
         if (e.xvisibility.state != VisibilityUnobscured) KeepOnTop(e.xany.window);
         break;

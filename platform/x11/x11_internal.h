@@ -40,7 +40,12 @@ void ReadImageRows(const XImage* image, int rows, COLORREF* out);
 void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
 
 // x11_capture.cpp: the picture of the screen as it was at start.
+// With MIT-SHM the pixels stay as the server wrote them until
+// ConvertPicture, which the window calls once it has mapped and before
+// anything reads them; PutCapturedPicture shows them until then.
 bool CaptureScreen(std::string* why);
+bool PutCapturedPicture(Window window, GC gc);
+void ConvertPicture();
 PixelSurface* X11Screen();
 void FreeScreen();
 
@@ -68,6 +73,8 @@ void ScalePicture(const COLORREF* from, int fromWidth, int fromHeight, COLORREF*
 
 // x11_present.cpp: the window shows the picture.
 void StartPresenting(Window window);
+void PaintCapturedPicture();
+void PaintExposure(const XExposeEvent& e);
 void StopPresenting();
 void PaintRect(int x, int y, int width, int height);
 void X11Present(PixelSurface* surface);
@@ -81,6 +88,15 @@ void KeepOnTop(Window window);
 void CoverGrownScreen(unsigned width, unsigned height);
 void HideAllWindows();
 HWND ShownWindow();
+
+// x11_dialogs_entry.cpp: the dialogs, from their module. OpenDialogs loads
+// it and gives it the connection (false, *why set, when it cannot be
+// loaded); CloseDialogs takes the connection back before it closes.
+bool OpenDialogs(Display* display, std::string* why);
+void CloseDialogs();
+int X11RunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc);
+BOOL X11EndDialog(HWND dialog, int result);
+LRESULT X11SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
 // x11_cursor.cpp
 POINT X11CursorPos();

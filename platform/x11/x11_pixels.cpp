@@ -2,6 +2,7 @@
 // colours, both ways, by the visual's channel masks. Channels narrower than 8
 // bits are widened by repeating their high bits, so full scale stays full.
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/x11/x11_internal.h"
@@ -73,10 +74,54 @@ unsigned long PixelFromColor(COLORREF color) {
            ChannelPixel(GetBValue(color), g_blue);
 }
 
+namespace {
+
+// The common case, 8 bits a channel and no byte swap, as one loop over plain
+// words that the compiler turns into vector code: the whole screen's
+// picture is converted at start, before the saver's window can show.
+void ColorsFromPixels(const uint32_t* from, COLORREF* to, size_t count) {
+    const int r = g_red.shift, g = g_green.shift, b = g_blue.shift;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v = from[i];
+        to[i] = ((v >> r) & 0xFF) | (((v >> g) & 0xFF) << 8) | (((v >> b) & 0xFF) << 16);
+    }
+}
+
+// The same in place, where the compiler need not fear an overlap.
+void ColorsFromPixelsInPlace(uint32_t* words, size_t count) {
+    const int r = g_red.shift, g = g_green.shift, b = g_blue.shift;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v = words[i];
+        words[i] = ((v >> r) & 0xFF) | (((v >> g) & 0xFF) << 8) | (((v >> b) & 0xFF) << 16);
+    }
+}
+
+void PixelsFromColors(const COLORREF* from, uint32_t* to, size_t count) {
+    const int r = g_red.shift, g = g_green.shift, b = g_blue.shift;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = from[i];
+        to[i] = ((c & 0xFF) << r) | (((c >> 8) & 0xFF) << g) | (((c >> 16) & 0xFF) << b);
+    }
+}
+
+}  // namespace
+
 // Rows of an image as colours, width after width. Works in place when out is
 // the image's own 32-bit data: each pixel is read before it is written.
 void ReadImageRows(const XImage* image, int rows, COLORREF* out) {
     size_t width = static_cast<size_t>(image->width);
+    bool plain = image->bits_per_pixel == 32 && g_eightBitChannels && !SwapNeeded(image) &&
+                 reinterpret_cast<uintptr_t>(image->data) % alignof(uint32_t) == 0 &&
+                 image->bytes_per_line == 4 * image->width;
+    if (plain) {
+        auto* words = reinterpret_cast<uint32_t*>(image->data);
+        size_t count = width * static_cast<size_t>(rows);
+        if (reinterpret_cast<void*>(words) == out)
+            ColorsFromPixelsInPlace(words, count);
+        else
+            ColorsFromPixels(words, out, count);
+        return;
+    }
     if (image->bits_per_pixel == 32) {
         bool swap = SwapNeeded(image);
         for (int y = 0; y < rows; ++y) {
@@ -99,6 +144,12 @@ void ReadImageRows(const XImage* image, int rows, COLORREF* out) {
 // Our images are made in the host's byte order; Xlib reorders them for the
 // server when it must.
 void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count) {
+    char* start = image->data + static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line);
+    if (image->bits_per_pixel == 32 && g_eightBitChannels && !SwapNeeded(image) &&
+        reinterpret_cast<uintptr_t>(start) % alignof(uint32_t) == 0) {
+        PixelsFromColors(colors, reinterpret_cast<uint32_t*>(start), static_cast<size_t>(count));
+        return;
+    }
     if (image->bits_per_pixel == 32 && !SwapNeeded(image)) {
         char* dst = image->data + static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line);
         for (int x = 0; x < count; ++x) {

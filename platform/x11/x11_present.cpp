@@ -35,6 +35,7 @@ XImage* g_band = nullptr;
 XImage* g_tile = nullptr;
 std::vector<char> g_rowData, g_bandData, g_tileData;
 std::vector<Dot> g_dots;
+bool g_paintedAtMap = false;
 
 // An image of the window's format in our own memory, in the host's byte order.
 XImage* MakeImage(int width, int height, std::vector<char>* storage) {
@@ -189,9 +190,27 @@ void StopPresenting() {
     if (g_font) XFreeFont(g_x11.display, g_font);
     g_font = nullptr;
     g_target = 0;
+    g_paintedAtMap = false;
+}
+
+// Right after the map: the whole window from the picture as captured, so
+// the exposures the map brings need no painting.
+void PaintCapturedPicture() {
+    g_paintedAtMap = g_target && PutCapturedPicture(g_target, g_gc);
+}
+
+// The exposures the map brought (one series, the last with count 0) were
+// painted with it; any later one is painted from the surface.
+void PaintExposure(const XExposeEvent& e) {
+    if (g_paintedAtMap) {
+        g_paintedAtMap = e.count != 0;
+        return;
+    }
+    PaintRect(e.x, e.y, e.width, e.height);
 }
 
 void PaintRect(int x, int y, int width, int height) {
+    ConvertPicture();
     const PixelSurface* s = X11Screen();
     if (!g_target || !s->pixels) return;
     int right = std::min(x + width, s->width), bottom = std::min(y + height, s->height);
@@ -213,6 +232,8 @@ void PaintRect(int x, int y, int width, int height) {
 void X11Present(PixelSurface* surface) {
     ChangeLog* log = surface ? surface->changes : nullptr;
     if (!log || surface != X11Screen()) return;
+    // A later exposure is a real one, painted from the surface.
+    g_paintedAtMap = false;
     if (g_target) {
         if (log->overflow)
             PaintRect(0, 0, surface->width, surface->height);

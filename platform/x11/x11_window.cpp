@@ -106,8 +106,10 @@ bool X11ShowWindow(HWND window, DWORD, DWORD, int x, int y, int width, int heigh
     // The screen may grow while the saver runs (RandR).
     XSelectInput(g_x11.display, g_x11.root, StructureNotifyMask);
     XMapRaised(g_x11.display, xwindow);
-    XSync(g_x11.display, False);
+    PaintCapturedPicture();
+    XFlush(g_x11.display);
     GrabInput(xwindow);
+    ConvertPicture();
     XFlush(g_x11.display);
     return true;
 }

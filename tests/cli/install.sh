@@ -32,11 +32,14 @@ grep -v "^-- Install configuration" "$work/install.log" | grep -v "^-- \(Install
 # The tree: each file once, in its place (a page may be compressed).
 find "$work/root" -type f | sed "s|^$root/||; s|\.gz$||" | sort >"$work/tree"
 appstream_id=$(sed -n 's/^ZELLVANE_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
+libexecdir=$(sed -n 's/^CMAKE_INSTALL_LIBEXECDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 sizes=(16 32 48 64 128 256)
 {
   cat <<EOF
 bin/zellvane
 bin/zellvane-render
+$libexecdir/zellvane/zellvane-wayland.so
+$libexecdir/zellvane/zellvane-x11-dialogs.so
 share/applications/screensavers/zellvane.desktop
 share/applications/zellvane.desktop
 share/doc/zellvane/changelog
@@ -56,6 +59,19 @@ done
 version=$("$root/bin/zellvane" --version) || fail "the installed zellvane does not run"
 [[ $("$root/bin/zellvane-render" --version) == "zellvane-render ${version#zellvane }" ]] ||
   fail "the two programs give different versions"
+# The installed program finds its modules: the Wayland backend loads, and
+# only then finds no compositor.
+said=$(env -i XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=nowhere-0 "$root/bin/zellvane" --backend wayland /s 2>&1)
+[[ $said == *"cannot connect to the Wayland display"* ]] ||
+  fail "the installed zellvane does not load its Wayland module: $said"
+# Without its modules it says which one it missed, and still ends as a saver
+# that cannot start does.
+mkdir "$work/alone"
+cp "$root/bin/zellvane" "$work/alone/"
+said=$(env -i XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=nowhere-0 "$work/alone/zellvane" --backend wayland /s 2>&1)
+code=$?
+[[ $code == 0 && $said == *"cannot load "*"zellvane-wayland.so"*"the saver cannot start"* ]] ||
+  fail "a zellvane without its modules said (exit $code): $said"
 
 # The icons: a PNG of each size, and a scalable one whose squares are the
 # 32x32 icon's pixels.

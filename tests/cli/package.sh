@@ -37,10 +37,13 @@ awk '{ print "  " $NF }' "$work/contents"
 awk '$1 !~ /^d/ { f = $1 ~ /^l/ ? $(NF - 2) : $NF; sub(/^\.\//, "", f); sub(/\.gz$/, "", f); print f }' \
   "$work/contents" | sort >"$work/files"
 appstream_id=$(sed -n 's/^ZELLVANE_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
+libexecdir=$(sed -n 's/^CMAKE_INSTALL_LIBEXECDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 {
   cat <<EOF
 usr/bin/zellvane
 usr/bin/zellvane-render
+usr/$libexecdir/zellvane/zellvane-wayland.so
+usr/$libexecdir/zellvane/zellvane-x11-dialogs.so
 usr/libexec/xscreensaver/zellvane
 usr/share/applications/screensavers/zellvane.desktop
 usr/share/applications/zellvane.desktop
