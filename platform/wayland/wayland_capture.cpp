@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/wayland/wayland_desktop_picture.h"
 #include "platform/wayland/wayland_internal.h"
 #include "wlr-screencopy-unstable-v1-client.h"
 
@@ -147,10 +148,14 @@ bool CaptureOutputs(std::string* why) {
         return false;
     }
     g_screen = {pixels, g_wl.width, g_wl.height, nullptr};
+    if (!g_wl.screencopy && !TakeDesktopPicture(&g_screen, why)) {
+        FreeWaylandScreen();
+        return false;
+    }
     std::vector<Capture> captures;
     captures.reserve(g_wl.outputs.size());
     for (auto& out : g_wl.outputs)
-        if (out->Usable()) captures.push_back(Capture{.out = out.get(), .buffer = {}});
+        if (out->Usable() && g_wl.screencopy) captures.push_back(Capture{.out = out.get(), .buffer = {}});
     for (Capture& c : captures) {
         c.frame = zwlr_screencopy_manager_v1_capture_output(g_wl.screencopy, 0, c.out->output);
         zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
