@@ -50,6 +50,16 @@ as_user() {
 as_user test -x "$BIN/zellvane" ||
   { echo "skipped: $TEST_USER cannot run $BIN/zellvane (the build tree must be readable by all)"; exit 77; }
 
+# A hung process may not heed SIGTERM: after a while it is killed.
+end_process() {  # PID
+  local start
+  start=$(now_ms)
+  kill "$1" 2>/dev/null
+  wait_exit "$1" "$start" 5000 && return 0
+  kill -s KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
 # A bus is ready once the daemon has printed its address.
 start_bus() {  # session|system-config-file NAME
   local kind=$1 name=$2 i
@@ -84,6 +94,8 @@ start_system_bus() {
     <allow user="*"/> <allow own="*"/>
     <allow send_type="method_call"/> <allow send_type="signal"/>
     <allow send_type="method_return"/> <allow send_type="error"/>
+    <allow receive_type="method_call"/> <allow receive_type="signal"/>
+    <allow receive_type="method_return"/> <allow receive_type="error"/>
   </policy>
 </busconfig>
 CONF
@@ -118,19 +130,27 @@ claim_screenshots() {  # PROGRAM...
   [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.local"
 }
 
-# The known picture, fullscreen; the desktop is ready once it shows it.
+# The known picture, fullscreen; the desktop is ready once it shows it and
+# its window has the keyboard. The window notes on FOCUS_LOG each time it
+# gets ("enter") or loses ("leave") the keyboard.
 show_desktop() {
   make_picture "$WORK/desktop.rgb"
-  as_user exec "$HELPERS/desktop_picture_window" "$WORK/desktop.rgb" "$WIDTH" "$HEIGHT" 2>"$WORK/window.err" &
+  FOCUS_LOG=$WORK/focus.log
+  as_user exec "$HELPERS/desktop_picture_window" "$WORK/desktop.rgb" "$WIDTH" "$HEIGHT" >"$FOCUS_LOG" \
+    2>"$WORK/window.err" &
   STARTED+=("$!")
   local i
   for ((i = 0; i < 200; i++)); do
-    read_screen "$WORK/shown.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/shown.rgb" && return 0
+    (($(entered) > 0)) && read_screen "$WORK/shown.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/shown.rgb" && return 0
     sleep 0.2
   done
-  [[ -e $WORK/shown.rgb ]] || { tail -n 20 "$WORK/kwin.log" "$WORK/window.err" 2>/dev/null; fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"; }
-  fail "the desktop does not show the known picture (differing: $(count_changes "$WORK/desktop.rgb" "$WORK/shown.rgb"))"
+  [[ -s $WORK/shown.rgb ]] || fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"
+  fail "the desktop does not show the known picture with the keyboard (entered $(entered) times, differing:" \
+    "$(count_changes "$WORK/desktop.rgb" "$WORK/shown.rgb"))"
 }
+
+entered() { grep -c '^enter' "$FOCUS_LOG"; }
+left() { grep -c '^leave' "$FOCUS_LOG"; }
 
 write_profile() {  # MODE
   mkdir -p "$WORK/home/.config/zellvane"
@@ -138,30 +158,52 @@ write_profile() {  # MODE
   [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.config"
 }
 
-# Waits until the screen differs from the desktop: a saver's picture
-# shows and its first pixels have changed.
-wait_saver_shown() {  # PID (0: any)
+# Waits until a saver covers the desktop (whose window then loses the
+# keyboard): by then it has its picture, so the screenshots taken here no
+# longer race its own; then until its first pixels have changed.
+wait_saver_shown() {  # PID (0: any) LEFT_BEFORE
   local i changed
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [[ $1 != 0 ]] && has_exited "$1" && fail "the saver ended at start: $(cat "$WORK/saver.err")"
-    read_screen "$WORK/during.rgb" || { sleep 0.1; continue; }
-    read -r changed _ < <(count_changes "$WORK/desktop.rgb" "$WORK/during.rgb")
-    ((changed > 0)) && return 0
+    (($(left) > $2)) && break
+    sleep 0.05
+  done
+  (($(left) > $2)) || return 1
+  for ((i = 0; i < 100; i++)); do
+    read_screen "$WORK/during.rgb" && read -r changed _ < <(count_changes "$WORK/desktop.rgb" "$WORK/during.rgb") &&
+      ((changed > 0)) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the desktop has the keyboard again and shows its picture.
+wait_desktop_back() {  # ENTERED_BEFORE
+  local i
+  for ((i = 0; i < 600; i++)); do
+    (($(entered) > $1)) && break
+    sleep 0.05
+  done
+  for ((i = 0; i < 100; i++)); do
+    read_screen "$WORK/after.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/after.rgb" && return 0
     sleep 0.1
   done
   return 1
 }
 
 start_saver() {  # [zellvane options...]
+  local before
+  before=$(left)
   as_user exec "$BIN/zellvane" "$@" /s 2>"$WORK/saver.err" &
   SAVER=$!
   STARTED+=("$SAVER")
-  wait_saver_shown "$SAVER" || fail "the saver's picture did not show"
+  wait_saver_shown "$SAVER" "$before" || fail "the saver's picture did not show"
 }
 
 # A key ends the saver with 0, saying nothing.
 end_with_key() {  # WHAT
   local start
+  ENTERED_BEFORE=$(entered)
   start=$(now_ms)
   press_key || fail "$1: the key could not be pressed"
   wait_exit "$SAVER" "$start" 10000 || fail "$1: the saver did not end on a key"
@@ -195,12 +237,7 @@ check_saver() {
 
   end_with_key "Random Black Out"
   echo "ok: a key ended it with 0 in $ELAPSED ms"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    read_screen "$WORK/after.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/after.rgb" && break
-    sleep 0.1
-  done
-  ((i < 100)) || fail "the desktop does not show again after the saver ended"
+  wait_desktop_back "$ENTERED_BEFORE" || fail "the desktop does not show again after the saver ended"
   echo "ok: the desktop shows again"
 }
 
@@ -213,6 +250,7 @@ check_modes() {
     start_saver --mode "$mode"
     read -r changed _ < <(count_changes "$WORK/desktop.rgb" "$WORK/during.rgb")
     end_with_key "$mode"
+    wait_desktop_back "$ENTERED_BEFORE" || fail "$mode: the desktop does not show again after the saver ended"
     echo "ok: $mode changed $changed pixels, then a key ended it with 0"
   done
 }
@@ -221,35 +259,30 @@ check_modes() {
 # at once after a key ended it, again after a new idle period, and ends
 # with its saver on SIGTERM, with 0.
 check_idle() {
-  local idle start i
+  local idle start before
   write_profile "Random Black Out"
+  before=$(left)
   as_user exec "$BIN/zellvane-idle" 3 2>"$WORK/idle.err" &
   idle=$!
   STARTED+=("$idle")
   start=$(now_ms)
-  wait_saver_shown 0 || fail "zellvane-idle did not start the saver: $(cat "$WORK/idle.err")"
+  wait_saver_shown 0 "$before" || fail "zellvane-idle did not start the saver: $(cat "$WORK/idle.err")"
   (($(now_ms) - start >= 2500)) || fail "zellvane-idle started the saver after only $(($(now_ms) - start)) ms"
   echo "ok: zellvane-idle started the saver after $(($(now_ms) - start)) ms without input"
+  before=$(entered)
   press_key || fail "the key could not be pressed"
-  for ((i = 0; i < 100; i++)); do
-    read_screen "$WORK/after.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/after.rgb" && break
-    sleep 0.1
-  done
-  ((i < 100)) || fail "the saver zellvane-idle started did not end on a key"
+  wait_desktop_back "$before" || fail "the saver zellvane-idle started did not end on a key"
+  before=$(left)
   start=$(now_ms)
   sleep 1.5
-  read_screen "$WORK/after.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/after.rgb" ||
-    fail "the saver came back at once after a key ended it"
-  wait_saver_shown 0 || fail "zellvane-idle did not start the saver again after a new idle period"
+  (($(left) == before)) || fail "the saver came back at once after a key ended it"
+  wait_saver_shown 0 "$before" || fail "zellvane-idle did not start the saver again after a new idle period"
   echo "ok: not back at once after a key; back after $(($(now_ms) - start)) ms of a new idle period"
+  before=$(entered)
   start=$(now_ms)
   kill -s TERM "$idle"
   wait_exit "$idle" "$start" 10000 || fail "SIGTERM did not end zellvane-idle"
   [[ $EXIT_CODE == 0 ]] || fail "zellvane-idle: exit code $EXIT_CODE: $(cat "$WORK/idle.err")"
-  for ((i = 0; i < 100; i++)); do
-    read_screen "$WORK/after.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/after.rgb" && break
-    sleep 0.1
-  done
-  ((i < 100)) || fail "the saver stayed after zellvane-idle ended"
+  wait_desktop_back "$before" || fail "the saver stayed after zellvane-idle ended"
   echo "ok: SIGTERM ended zellvane-idle and its saver with 0"
 }

@@ -6,7 +6,7 @@
 # allowed: the checks every desktop passes, every mode, and zellvane-idle
 # on Mutter's idle monitor.
 source "$(dirname "$0")/common.bash"
-for program in gnome-shell gsettings gdbus busctl /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
+for program in gnome-shell gsettings gdbus /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
   command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
 done
 DESKTOP_KIND=gnome
@@ -42,8 +42,7 @@ start_gnome() {
       return 0
     fi
     echo "GNOME Shell did not get ready (attempt $attempt); starting it again"
-    kill "$shell" 2>/dev/null
-    wait "$shell" 2>/dev/null
+    end_process "$shell"
   done
   tail -n 20 "$WORK/shell.log"
   fail "GNOME Shell did not get ready in $((attempt - 1)) attempts"
@@ -56,26 +55,37 @@ as_user gsettings set org.gnome.desktop.notifications show-banners false || fail
 start_gnome
 echo "ok: GNOME Shell runs"
 
-# Not allowed yet: GNOME asks, the saver gives up after its wait with one
-# line and 0, and leaves no file.
-write_profile "Random Black Out"
-start=$(now_ms)
-as_user "$BIN/zellvane" /s 2>"$WORK/asked.err"
-code=$?
-took=$(($(now_ms) - start))
-[[ $code == 0 ]] || fail "asked: exit code $code"
-[[ $(wc -l <"$WORK/asked.err") == 1 ]] && grep -q "Allow" "$WORK/asked.err" ||
-  fail "asked: the saver said: $(cat "$WORK/asked.err")"
-find "$WORK/home" -name '*.png' | grep -q . && fail "asked: a screenshot was left: $(find "$WORK/home" -name '*.png')"
-echo "ok: while GNOME asks, the saver gave up after $took ms with 0, saying: $(cat "$WORK/asked.err")"
+permission() {  # METHOD ARGS...: on the permission store's screenshot table
+  as_user gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+    --object-path /org/freedesktop/impl/portal/PermissionStore \
+    --method "org.freedesktop.impl.portal.PermissionStore.$1" "${@:2}" >/dev/null ||
+    fail "the permission store refused $1"
+}
 
 # What a user's "Allow" stores.
-as_user busctl --user call org.freedesktop.impl.portal.PermissionStore /org/freedesktop/impl/portal/PermissionStore \
-  org.freedesktop.impl.portal.PermissionStore SetPermission sbssas screenshot true screenshot "" 1 yes ||
-  fail "the permission could not be stored"
+permission SetPermission screenshot true screenshot "" "['yes']"
 show_desktop
 check_saver
 find "$WORK/home" -name '*.png' | grep -q . && fail "the portal's screenshots were left: $(find "$WORK/home" -name '*.png')"
 echo "ok: no screenshot file is left"
 check_modes
 check_idle
+
+# The saver gives up with 0 and one line that says what to allow, leaving
+# no file: when screenshots were denied, and when GNOME asks (after a wait;
+# the question stays for the user to answer).
+asked() {  # WHAT WORD
+  local start code
+  start=$(now_ms)
+  as_user "$BIN/zellvane" /s 2>"$WORK/asked.err"
+  code=$?
+  [[ $code == 0 ]] || fail "$1: exit code $code"
+  [[ $(wc -l <"$WORK/asked.err") == 1 ]] && grep -q "$2" "$WORK/asked.err" ||
+    fail "$1: the saver said: $(cat "$WORK/asked.err")"
+  find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
+  echo "ok: $1, the saver gave up after $(($(now_ms) - start)) ms with 0, saying: $(cat "$WORK/asked.err")"
+}
+permission SetPermission screenshot true screenshot "" "['no']"
+asked "screenshots denied" "README"
+permission DeletePermission screenshot screenshot ""
+asked "while GNOME asks" "Allow"

@@ -1,7 +1,8 @@
 // Shows a known picture on the whole output, as a desktop: a fullscreen
 // window of its own (KWin draws no wallpaper, GNOME's has its top bar over
 // it). Reads WIDTH*HEIGHT pixels of 8-bit RGB from FILE and runs until it
-// is ended.
+// is ended. It says "enter" and "leave" on stdout as it gets and loses the
+// keyboard: a window that covers it, as the saver's does, takes it.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,13 +20,29 @@ namespace {
 wl_compositor* g_compositor = nullptr;
 wl_shm* g_shm = nullptr;
 xdg_wm_base* g_wmBase = nullptr;
+wl_seat* g_seat = nullptr;
 bool g_configured = false;
+
+void Say(const char* word) {
+    std::puts(word);
+    std::fflush(stdout);
+}
+
+void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+void OnEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) { Say("enter"); }
+void OnLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { Say("leave"); }
+void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
+const wl_keyboard_listener kKeyboard = {OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeat};
 
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     if (!std::strcmp(interface, wl_compositor_interface.name))
         g_compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 1));
     else if (!std::strcmp(interface, wl_shm_interface.name))
         g_shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    else if (!std::strcmp(interface, wl_seat_interface.name) && !g_seat)
+        g_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 4));
     else if (!std::strcmp(interface, xdg_wm_base_interface.name))
         g_wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
 }
@@ -77,7 +94,8 @@ int main(int argc, char** argv) {
     if (!display) return 1;
     wl_registry_add_listener(wl_display_get_registry(display), &kRegistry, nullptr);
     wl_display_roundtrip(display);
-    if (!g_compositor || !g_shm || !g_wmBase) return 1;
+    if (!g_compositor || !g_shm || !g_wmBase || !g_seat) return 1;
+    wl_keyboard_add_listener(wl_seat_get_keyboard(g_seat), &kKeyboard, nullptr);
     xdg_wm_base_add_listener(g_wmBase, &kWmBase, nullptr);
     wl_buffer* buffer = PictureBuffer(argv[1], std::atoi(argv[2]), std::atoi(argv[3]));
     if (!buffer) return 1;
