@@ -26,3 +26,8 @@ install(CODE "
   endif()
   file(INSTALL \"${CMAKE_SOURCE_DIR}/data/zellvane-idle.desktop\" DESTINATION \"\${autostart}\")
 ")
+
+# In the package it is a configuration file: dpkg keeps a user's changes.
+file(WRITE ${ZELLVANE_DATA_OUT}/conffiles "/etc/xdg/autostart/zellvane-idle.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${ZELLVANE_DATA_OUT}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -2,7 +2,8 @@
 // with a signal carrying the URI of a PNG file, which is read and removed.
 // GNOME asks the user once whether unsandboxed programs may take
 // screenshots, and sends no answer while it asks: the wait is bounded, and
-// the line the user gets says what to allow.
+// the line the user gets says what to allow. The question stays on the
+// screen after the saver has given up, for the user to answer.
 #include <png.h>
 #include <poll.h>
 #include <unistd.h>
@@ -172,7 +173,7 @@ PictureAnswer TakePortalScreenshot(sd_bus* bus, DesktopPicture* picture, std::st
     WaitEnd end = Wait(bus, request);
     sd_bus_slot_unref(match);
     if (end != WAIT_ANSWERED) {
-        // Takes the question off the screen: no one is there to answer it.
+        // The request ends here; GNOME leaves its question up, to be answered for next time.
         sd_bus_call_method(bus, kPortal, path.c_str(), "org.freedesktop.portal.Request", "Close", nullptr, nullptr,
                            "");
         if (end == WAIT_ENDED) {
@@ -181,8 +182,8 @@ PictureAnswer TakePortalScreenshot(sd_bus* bus, DesktopPicture* picture, std::st
         }
         *why = allowed ? "the desktop portal gave no screenshot in " + std::to_string(kAnswerTimeoutMs / 1000) +
                              " s; the saver cannot start"
-                       : "the desktop asked whether programs may take screenshots and no one answered: run "
-                         "\"zellvane /s\" once and choose Allow (see the README); the saver cannot start";
+                       : "the desktop asks whether programs may take screenshots: choose Allow there (it asks "
+                         "once), then the saver can start; this time it cannot";
         return PICTURE_FAILED;
     }
     std::string file = PathOfUri(request.uri);
@@ -190,7 +191,7 @@ PictureAnswer TakePortalScreenshot(sd_bus* bus, DesktopPicture* picture, std::st
     if (!file.empty()) unlink(file.c_str());
     if (read) return PICTURE_TAKEN;
     *why = request.response == 0 ? "the desktop portal's screenshot could not be read; the saver cannot start"
-                                 : "the desktop refused the screenshot: allow screenshots for programs (see the "
-                                   "README); the saver cannot start";
+                                 : "the desktop refused the screenshot: screenshots are denied to programs (the "
+                                   "README says how to allow them); the saver cannot start";
     return PICTURE_FAILED;
 }

@@ -131,8 +131,9 @@ claim_screenshots() {  # PROGRAM...
 }
 
 # The known picture, fullscreen; the desktop is ready once it shows it and
-# its window has the keyboard. The window notes on FOCUS_LOG each time it
-# gets ("enter") or loses ("leave") the keyboard.
+# its window has the focus. The window notes on FOCUS_LOG each time it gets
+# or loses the keyboard or the active state; a count that grows is all the
+# tests look at.
 show_desktop() {
   make_picture "$WORK/desktop.rgb"
   FOCUS_LOG=$WORK/focus.log
@@ -145,12 +146,12 @@ show_desktop() {
     sleep 0.2
   done
   [[ -s $WORK/shown.rgb ]] || fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"
-  fail "the desktop does not show the known picture with the keyboard (entered $(entered) times, differing:" \
+  fail "the desktop does not show the known picture with the focus (entered $(entered) times, differing:" \
     "$(count_changes "$WORK/desktop.rgb" "$WORK/shown.rgb"))"
 }
 
-entered() { grep -c '^enter' "$FOCUS_LOG"; }
-left() { grep -c '^leave' "$FOCUS_LOG"; }
+entered() { grep -c -E '^(enter|activated)$' "$FOCUS_LOG"; }
+left() { grep -c -E '^(leave|deactivated)$' "$FOCUS_LOG"; }
 
 write_profile() {  # MODE
   mkdir -p "$WORK/home/.config/zellvane"
@@ -159,7 +160,7 @@ write_profile() {  # MODE
 }
 
 # Waits until a saver covers the desktop (whose window then loses the
-# keyboard): by then it has its picture, so the screenshots taken here no
+# focus): by then it has its picture, so the screenshots taken here no
 # longer race its own; then until its first pixels have changed.
 wait_saver_shown() {  # PID (0: any) LEFT_BEFORE
   local i changed
@@ -177,7 +178,7 @@ wait_saver_shown() {  # PID (0: any) LEFT_BEFORE
   return 1
 }
 
-# Waits until the desktop has the keyboard again and shows its picture.
+# Waits until the desktop has the focus again and shows its picture.
 wait_desktop_back() {  # ENTERED_BEFORE
   local i
   for ((i = 0; i < 600; i++)); do

@@ -2,7 +2,9 @@
 // window of its own (KWin draws no wallpaper, GNOME's has its top bar over
 // it). Reads WIDTH*HEIGHT pixels of 8-bit RGB from FILE and runs until it
 // is ended. It says "enter" and "leave" on stdout as it gets and loses the
-// keyboard: a window that covers it, as the saver's does, takes it.
+// keyboard, and "activated" and "deactivated" as it becomes the active
+// window and stops being it (a desktop with no keyboard yet says only
+// these): a window that covers it, as the saver's does, takes both.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -58,7 +60,16 @@ void OnSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
 }
 const xdg_surface_listener kSurface = {OnSurfaceConfigure};
 
-void OnToplevelConfigure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
+bool g_activated = false;
+
+void OnToplevelConfigure(void*, xdg_toplevel*, int32_t, int32_t, wl_array* states) {
+    bool activated = false;
+    for (auto* state = static_cast<uint32_t*>(states->data);
+         reinterpret_cast<char*>(state) < static_cast<char*>(states->data) + states->size; ++state)
+        activated = activated || *state == XDG_TOPLEVEL_STATE_ACTIVATED;
+    if (activated != g_activated) Say(activated ? "activated" : "deactivated");
+    g_activated = activated;
+}
 void OnClose(void*, xdg_toplevel*) {}
 void OnBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
 void OnCapabilities(void*, xdg_toplevel*, wl_array*) {}
