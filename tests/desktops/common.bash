@@ -16,7 +16,7 @@ done
 
 TEST_USER=zellvane-e2e
 source "$(dirname "${BASH_SOURCE[0]}")/../processes.bash"
-SIZE=640x480
+SIZE=${DESKTOP_SIZE:-640x480}
 WIDTH=${SIZE%x*} HEIGHT=${SIZE#*x}
 
 # Desktops refuse root: as root everything runs as a system user of the
@@ -116,7 +116,21 @@ read_screen() {  # FILE.rgb
   as_user "$HELPERS/desktop_screenshot" >"$1" 2>>"$WORK/screenshot.err" && [[ -s $1 ]]
 }
 
-press_key() { as_user "$HELPERS/desktop_key" "$DESKTOP_KIND"; }
+# Keys come from one helper that runs as long as the test: its virtual
+# keyboard is made and warmed up once. A line to it is a key, and it answers
+# once the key is sent.
+start_keys() {
+  coproc KEYS { as_user exec "$HELPERS/desktop_key" "$DESKTOP_KIND" 2>>"$WORK/keys.err"; }
+  STARTED+=("$KEYS_PID")
+  local reply=
+  read -r -t 30 -u "${KEYS[0]}" reply
+  [[ $reply == ready ]] || fail "the key helper did not start: $(cat "$WORK/keys.err")"
+}
+
+press_key() {
+  local reply=
+  echo key >&"${KEYS[1]}" && read -r -t 30 -u "${KEYS[0]}" reply && [[ $reply == sent ]]
+}
 
 # KWin gives screenshots only to programs whose desktop file claims its
 # interface and names their exact path.
@@ -128,6 +142,80 @@ claim_screenshots() {  # PROGRAM...
       "${program##*/}" "$program" org.kde.KWin.ScreenShot2 >"$apps/${program##*/}.desktop"
   done
   [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.local"
+}
+
+gnome_answers() {
+  as_user gdbus call --session --timeout 5 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Get org.gnome.Shell Mode >/dev/null 2>&1
+}
+
+# Headless GNOME Shell on private buses, its pid in DESKTOP_PID. From a
+# fresh home it now and then hangs at start: it is ready once it says it
+# started and answers on the bus, else it is ended and started again.
+start_gnome_desktop() {
+  local program attempt i shell
+  for program in gnome-shell gsettings gdbus /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
+    command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
+  done
+  DESKTOP_KIND=gnome
+  DESKTOP_ENV=(XDG_CURRENT_DESKTOP=GNOME)
+  start_system_bus
+  start_bus session session
+  # Banners would draw over the saver's window.
+  as_user gsettings set org.gnome.desktop.notifications show-banners false || fail "gsettings failed"
+  for ((attempt = 1; attempt <= 4; attempt++)); do
+    as_user exec gnome-shell --headless --wayland --no-x11 --virtual-monitor "$SIZE" >"$WORK/shell.log" 2>&1 &
+    shell=$!
+    STARTED+=("$shell")
+    for ((i = 0; i < 600; i++)); do
+      has_exited "$shell" && break
+      grep -q "GNOME Shell started" "$WORK/shell.log" && gnome_answers && break
+      sleep 0.1
+    done
+    if ! has_exited "$shell" && gnome_answers; then
+      DESKTOP_PID=$shell
+      export WAYLAND_DISPLAY=wayland-0
+      # It opens the overview at start, which a new window would not cover.
+      as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null ||
+        fail "the overview could not be closed"
+      start_keys
+      return 0
+    fi
+    echo "GNOME Shell did not get ready (attempt $attempt); starting it again"
+    end_process "$shell"
+  done
+  tail -n 20 "$WORK/shell.log"
+  fail "GNOME Shell did not get ready in $((attempt - 1)) attempts"
+}
+
+# Headless KWin on a private session bus, its pid in DESKTOP_PID. The
+# installed binary carries a file capability that a container may refuse
+# to run; a copy carries none. It takes fake input from every client here.
+start_kwin_desktop() {
+  local i kwin
+  command -v kwin_wayland >/dev/null || { echo "skipped: kwin_wayland is not installed"; exit 77; }
+  DESKTOP_KIND=kwin
+  DESKTOP_ENV=(XDG_CURRENT_DESKTOP=KDE)
+  start_bus session session
+  cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+  chmod 755 "$WORK/kwin_wayland"
+  DESKTOP_ENV+=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+  as_user exec "$WORK/kwin_wayland" --virtual --width "$WIDTH" --height "$HEIGHT" --no-lockscreen \
+    --no-global-shortcuts --no-kactivities >"$WORK/kwin.log" 2>&1 &
+  kwin=$!
+  STARTED+=("$kwin")
+  DESKTOP_ENV=(XDG_CURRENT_DESKTOP=KDE)
+  for ((i = 0; i < 600; i++)); do
+    has_exited "$kwin" && { tail -n 20 "$WORK/kwin.log"; fail "KWin ended at start"; }
+    [[ -S $RUNTIME/wayland-0 ]] && break
+    sleep 0.1
+  done
+  [[ -S $RUNTIME/wayland-0 ]] || fail "KWin did not open its Wayland socket"
+  export WAYLAND_DISPLAY=wayland-0
+  DESKTOP_PID=$kwin
+  claim_screenshots "$BIN/zellvane" "$HELPERS/desktop_screenshot"
+  start_keys
 }
 
 # The known picture, fullscreen; the desktop is ready once it shows it and

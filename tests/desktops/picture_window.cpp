@@ -38,6 +38,17 @@ void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, ui
 void OnRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener kKeyboard = {OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeat};
 
+// The keyboard only where the seat has one from the start: headless GNOME
+// has none, and asking for it there ends GNOME Shell.
+bool g_seatKnown = false;
+void OnSeatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
+    if (!g_seatKnown && (capabilities & WL_SEAT_CAPABILITY_KEYBOARD))
+        wl_keyboard_add_listener(wl_seat_get_keyboard(seat), &kKeyboard, nullptr);
+    g_seatKnown = true;
+}
+void OnSeatName(void*, wl_seat*, const char*) {}
+const wl_seat_listener kSeat = {OnSeatCapabilities, OnSeatName};
+
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     if (!std::strcmp(interface, wl_compositor_interface.name))
         g_compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 1));
@@ -105,8 +116,8 @@ int main(int argc, char** argv) {
     if (!display) return 1;
     wl_registry_add_listener(wl_display_get_registry(display), &kRegistry, nullptr);
     wl_display_roundtrip(display);
-    if (!g_compositor || !g_shm || !g_wmBase || !g_seat) return 1;
-    wl_keyboard_add_listener(wl_seat_get_keyboard(g_seat), &kKeyboard, nullptr);
+    if (!g_compositor || !g_shm || !g_wmBase) return 1;
+    if (g_seat) wl_seat_add_listener(g_seat, &kSeat, nullptr);
     xdg_wm_base_add_listener(g_wmBase, &kWmBase, nullptr);
     wl_buffer* buffer = PictureBuffer(argv[1], std::atoi(argv[2]), std::atoi(argv[3]));
     if (!buffer) return 1;
