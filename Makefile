@@ -6,15 +6,20 @@ WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test unit-test sanitize-test fuzz-test windows windows-test bench clean install uninstall package gallery
+.PHONY: all deps test-deps build run test unit-test sanitize-test fuzz-test windows windows-test bench clean install uninstall package gallery
 
 all: build
 
+# What building and running the saver need, and what the tests need besides.
 deps:
-	@tools/install-deps
+	@tools/install-deps run
 
+test-deps:
+	@tools/install-deps test
+
+# The builds are the presets of CMakePresets.json, each in its folder.
 $(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset default -B $(BUILD)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -22,31 +27,34 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@tools/run-saver $(BUILD)/bin
 
-unit-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# A build made by `make run` before the test packages were there is
+# configured again, so that it finds them and builds the tests.
+unit-test: test-deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-sanitize-test: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELLVANE_SANITIZE=ON -DZELLVANE_BENCH=OFF
+sanitize-test: test-deps
+	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '^(e2e|wayland)\.'
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE e2e
 
 # Each fuzz target for a short, bounded time, after replaying the inputs that once found faults.
-fuzz-test: deps
+fuzz-test: test-deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} tests/fuzz/run
 
 # The Windows version, cross-built: $(WINDOWS_BUILD)/bin/zellvane.scr and the zip.
-$(WINDOWS_BUILD)/build.ninja: CMakeLists.txt cmake/mingw-w64-x86_64.cmake | deps
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+$(WINDOWS_BUILD)/build.ninja: CMakeLists.txt cmake/mingw-w64-x86_64.cmake | test-deps
+	cmake --preset windows -B $(WINDOWS_BUILD)
 
-windows: deps $(WINDOWS_BUILD)/build.ninja
+windows: test-deps $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@echo "Built $(WINDOWS_BUILD)/bin/zellvane.scr and $$(ls $(WINDOWS_BUILD)/zellvane-*-windows-x64.zip)"
 
 # Its unit tests and end-to-end tests, under Wine.
 windows-test: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zellvane_tests e2e_preview_host
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --no-tests=error
 
 test: unit-test fuzz-test sanitize-test windows-test
 

@@ -21,6 +21,7 @@
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"
 #include "settings/mode_table.h"
+#include "settings/saver_settings.h"
 #include "tools/render/builtin_picture.h"
 
 namespace {

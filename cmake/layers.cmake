@@ -21,6 +21,7 @@ function(zellvane_expose target scope root)
     if(NOT EXISTS ${dir}/${path})
       file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${dir}/${path} SYMBOLIC)
     endif()
+    set_property(GLOBAL APPEND PROPERTY ZELLVANE_EXPOSED_${root} ${path})
   endforeach()
   target_include_directories(${target} ${scope} ${dir})
 endfunction()
@@ -54,4 +55,78 @@ endfunction()
 function(zellvane_executable target)
   add_executable(${target} ${ARGN})
   zellvane_defaults(${target})
+endfunction()
+
+# The layers, bottom up.
+set(ZELLVANE_LAYERS platform resources engine settings host tools)
+
+# zellvane_layer(<target> <layer>): the target's files are of this layer.
+# Every header the layer may not include is found for it, last, as a header
+# holding only an #error that names the two layers, so that an include up
+# the layers stops the build with that message (zellvane_layer_rules writes
+# them). What goes round the include roots (a relative include) is caught
+# by the check of the compiler's recorded dependencies: ctest -R layers.
+function(zellvane_layer target layer)
+  target_include_directories(${target} PRIVATE ${ZELLVANE_INCLUDE_ROOTS}/refused-${layer})
+  set_property(GLOBAL APPEND PROPERTY ZELLVANE_LAYER_TARGETS "${target} ${layer}")
+endfunction()
+
+# Which part of the code owns a header: a layer, the backends' shared part
+# (internal), a backend's own folder platform/<name>/ (backend:<name>) or
+# its entry header <name>.h there (entry:<name>).
+function(zellvane_header_owner header out)
+  string(REGEX MATCH "^[^/]+" owner ${header})
+  get_property(public GLOBAL PROPERTY ZELLVANE_EXPOSED_platform)
+  if(owner STREQUAL "platform" AND NOT header IN_LIST public)
+    set(owner internal)
+    if(header MATCHES "^platform/([^/]+)/([^/]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "headless")
+      set(owner backend:${CMAKE_MATCH_1})
+      if(CMAKE_MATCH_2 STREQUAL "${CMAKE_MATCH_1}.h")
+        set(owner entry:${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endif()
+  set(${out} ${owner} PARENT_SCOPE)
+endfunction()
+
+# After every target: the refused headers of each layer, and the owners and
+# layers the dependency check reads (layers.txt in the build tree).
+function(zellvane_layer_rules)
+  file(GLOB_RECURSE headers RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/resources/*.h ${CMAKE_SOURCE_DIR}/engine/*.h
+       ${CMAKE_SOURCE_DIR}/settings/*.h ${CMAKE_SOURCE_DIR}/host/*.h ${CMAKE_SOURCE_DIR}/tools/*.h)
+  set(rules "")
+  foreach(header ${headers})
+    zellvane_header_owner(${header} owner)
+    string(APPEND rules "owner ${header} ${owner}\n")
+    list(FIND ZELLVANE_LAYERS ${owner} above)
+    foreach(layer ${ZELLVANE_LAYERS})
+      list(FIND ZELLVANE_LAYERS ${layer} at)
+      set(why "")
+      if(above GREATER at)
+        set(why "${owner} is a layer above ${layer} (bottom up: platform, resources, engine, settings, host, tools)")
+      elseif(owner MATCHES "^(backend|entry):(.*)" AND NOT layer STREQUAL "platform")
+        set(why "it is the ${CMAKE_MATCH_2} backend's own, seen only by the start-up table")
+      elseif(owner STREQUAL "internal" AND NOT layer STREQUAL "platform")
+        set(why "it is what the backends share, inside the platform layer")
+      endif()
+      if(why)
+        file(CONFIGURE OUTPUT ${ZELLVANE_INCLUDE_ROOTS}/refused-${layer}/${header}
+             CONTENT "#error \"${layer} may not include ${header}: ${why}\"\n")
+      endif()
+    endforeach()
+  endforeach()
+  get_property(targets GLOBAL PROPERTY ZELLVANE_LAYER_TARGETS)
+  foreach(entry ${targets})
+    string(APPEND rules "target ${entry}\n")
+  endforeach()
+  get_property(backends GLOBAL PROPERTY ZELLVANE_BACKENDS)
+  foreach(name ${backends})
+    string(APPEND rules "target zellvane_${name} backend:${name}\n")
+  endforeach()
+  get_property(tables GLOBAL PROPERTY ZELLVANE_BACKEND_TABLES)
+  foreach(table ${tables})
+    string(APPEND rules "target ${table} table\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layers.txt CONTENT "${rules}")
 endfunction()

@@ -1,17 +1,5 @@
-# The Windows build: the backend over the platform's own USER, GDI and
-# dialog manager; the screen saver file with its resources; and the zip that
-# carries it.
-
-# Files that include the system's headers are named native_*.cpp; the others
-# see only our own platform headers.
-zellvane_library(zellvane_win32
-  platform/win32/dialog_template.cpp platform/win32/native_dialogs.cpp platform/win32/native_screen.cpp
-  platform/win32/native_window.cpp platform/win32/win32_backend.cpp platform/win32/win32_dialogs.cpp)
-target_link_libraries(zellvane_win32 PUBLIC zellvane_platform PRIVATE comctl32 gdi32 user32)
-target_compile_definitions(zellvane_win32 PRIVATE UNICODE _UNICODE)
-target_include_directories(zellvane_win32 PRIVATE ${ZELLVANE_INCLUDE_ROOTS}/platform-internal)
-zellvane_expose(zellvane_win32 PRIVATE win32 platform/win32)
-zellvane_expose(zellvane_win32 INTERFACE win32-entry platform/win32/win32.h)
+# The Windows build: the screen saver file with its resources, and the zip
+# that carries it (the backend is platform/win32/).
 
 # Icon 100 as an icon file, written by a small program built with the build
 # machine's own compiler from the same icon data the saver carries.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/options.h"
 #include "host/saver_host.h"
@@ -18,8 +19,10 @@
 
 namespace {
 
+// The usage; @BACKENDS@, @BACKEND_HELP@, @LAST_INDEX@ and @MODE_COUNT@ come
+// from the start-up table and the mode table.
 const char kUsage[] =
-    "Usage: zellvane [--backend x11|wayland] [/s | /c | /c:HWND | /a]\n"
+    "Usage: zellvane [--backend @BACKENDS@] [/s | /c | /c:HWND | /a]\n"
     "       zellvane [--mode NAME|INDEX|random] [-fps] [-delay USEC]\n"
     "                (/s | /p ID | -root | -window-id ID | -window [-geometry WxH+X+Y])\n"
     "       zellvane --list-modes | --help | --version\n"
@@ -46,12 +49,11 @@ const char kUsage[] =
     "\n"
     "  --mode NAME        run this mode whatever the settings say, without writing\n"
     "                     them; NAME as --list-modes prints it, in any case, with -\n"
-    "                     for blanks (smear-right), its index 0-9, or random\n"
-    "  --backend x11|wayland\n"
-    "                     the display to use; by default Wayland for the saver\n"
-    "                     when WAYLAND_DISPLAY is set, else X (the configuration\n"
-    "                     dialog always runs on X, through XWayland on Wayland)\n"
-    "  --list-modes       print the names of the ten modes\n"
+    "                     for blanks (smear-right), its index 0-@LAST_INDEX@, or random\n"
+    "  --backend @BACKENDS@\n"
+    "                     the display to use; without it the environment picks:\n"
+    "@BACKEND_HELP@"
+    "  --list-modes       print the names of the @MODE_COUNT@ modes\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -87,6 +89,8 @@ int PickHostWindow(const ProgramOptions& options, const std::string& commandLine
             request->windowY = options.y;
             request->windowWidth = options.width;
             request->windowHeight = options.height;
+            request->windowXFromRight = options.xFromRight;
+            request->windowYFromBottom = options.yFromBottom;
         }
         return 0;
     }
@@ -108,11 +112,51 @@ int PickHostWindow(const ProgramOptions& options, const std::string& commandLine
 
 void PrintNotice(const std::string& text) { std::fprintf(stderr, "zellvane: %s\n", text.c_str()); }
 
+void Replace(std::string* text, const std::string& word, const std::string& by) {
+    for (size_t at = text->find(word); at != std::string::npos; at = text->find(word, at + by.size()))
+        text->replace(at, word.size(), by);
+}
+
+// Each backend a user may name, with what it is, folded into lines of the
+// usage's right column.
+std::string BackendLines() {
+    constexpr size_t kIndent = 21, kWidth = 79;
+    std::string lines;
+    for (const BackendHelp& b : UserBackends()) {
+        std::string line(kIndent, ' ');
+        line += b.name + ": ";
+        for (size_t at = 0; at < b.help.size();) {
+            size_t end = b.help.find(' ', at);
+            if (end == std::string::npos) end = b.help.size();
+            std::string word = b.help.substr(at, end - at);
+            if (line.size() + word.size() > kWidth) {
+                lines += line + "\n";
+                line = std::string(kIndent + 2, ' ');
+            } else if (line.back() != ' ') {
+                line += ' ';
+            }
+            line += word;
+            at = end + 1;
+        }
+        lines += line + "\n";
+    }
+    return lines;
+}
+
+std::string Usage() {
+    std::string text = kUsage;
+    Replace(&text, "@BACKENDS@", UserBackendNames("|"));
+    Replace(&text, "@BACKEND_HELP@", BackendLines());
+    Replace(&text, "@LAST_INDEX@", std::to_string(g_modeCount - 1));
+    Replace(&text, "@MODE_COUNT@", std::to_string(g_modeCount));
+    return text;
+}
+
 // --help, --version and --list-modes stand alone; true when argv was one of them.
 bool AnswerQuestion(int argc, char** argv) {
     if (argc != 2) return false;
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
     } else if (std::strcmp(argv[1], "--version") == 0) {
         std::puts("zellvane " ZELLVANE_VERSION);
     } else if (std::strcmp(argv[1], "--list-modes") == 0) {
@@ -130,7 +174,8 @@ int Run(const StartRequest& request, ProgramOptions options, std::string command
         ResetProgramState();
         std::string why;
         if (StartPlatform(request, &why) == START_FAILED) {
-            PrintNotice(why);
+            // No reason: an ending signal came while the platform started.
+            if (!why.empty()) PrintNotice(why);
             return 0;
         }
         HINSTANCE previousInstance = nullptr;
@@ -148,8 +193,14 @@ int Run(const StartRequest& request, ProgramOptions options, std::string command
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** narrowArgv) {
     KeepStandardStreamsOpen();
+    std::vector<std::string> arguments = ProgramArguments(argc, narrowArgv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    char** argv = pointers.data();
     if (AnswerQuestion(argc, argv)) return 0;
     ProgramOptions options;
     if (int bad = ParseArguments(argc, argv, &options)) return bad;
@@ -158,8 +209,6 @@ int main(int argc, char** argv) {
     StartRequest request;
     request.ownerWindow = options.owner;
     request.backend = options.backend;
-    if (!request.backend.empty() && !KnownBackend(request.backend))
-        return BadOption("this build has no " + request.backend + " backend");
     if (int bad = PickHostWindow(options, commandLine, &request)) return bad;
     if (request.inHostWindow || request.ownWindow) commandLine = "/s";
     request.saverMode = IsSaverMode(commandLine);

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/command_words.h"
 #include "platform/process.h"
+#include "platform/startup.h"
 #include "platform/user.h"
 #include "settings/mode_table.h"
 
@@ -48,8 +50,10 @@ std::string JoinWords(const std::vector<std::string>& words) {
     return line;
 }
 
-bool IsSaverMode(const std::string& line) {
-    return lstrcmpi(line.c_str(), "/s") == 0 || lstrcmpi(line.c_str(), "-s") == 0 || lstrcmpi(line.c_str(), "s") == 0;
+std::string UserBackendNames(const char* separator) {
+    std::string names;
+    for (const BackendHelp& b : UserBackends()) names += (names.empty() ? "" : separator) + b.name;
+    return names;
 }
 
 namespace {
@@ -61,20 +65,6 @@ bool ParseHandle(const char* text, unsigned long long limit, unsigned long* wind
     unsigned long long value = std::strtoull(text, &end, 0);
     if (errno != 0 || *end != '\0' || value == 0 || value > limit) return false;
     *window = static_cast<unsigned long>(value);
-    return true;
-}
-
-// "/x", "-x" or "x" in any case, alone or with ":VALUE"; *value is what follows the colon.
-bool IsHostWord(const std::string& word, char letter, bool* withValue, std::string* value) {
-    size_t at = word[0] == '/' || word[0] == '-' ? 1 : 0;
-    if (word.size() <= at || std::tolower(static_cast<unsigned char>(word[at])) != letter) return false;
-    if (word.size() == at + 1) {
-        *withValue = false;
-        return true;
-    }
-    if (word[at + 1] != ':') return false;
-    *withValue = true;
-    *value = word.substr(at + 2);
     return true;
 }
 
@@ -125,14 +115,16 @@ bool ReadNumber(const std::string& text, size_t* at, long* value, long limit) {
 
 }  // namespace
 
+bool IsSaverMode(const std::string& line) { return IsModeWord(line, 's'); }
+
 // X ids have 29 bits.
 bool ParseWindowId(const char* text, unsigned long* window) { return ParseHandle(text, 0x1FFFFFFFull, window); }
 
 // Window handles keep to 32 bits, so that other programs can pass them on.
 bool ParseWindowHandle(const char* text, unsigned long* window) { return ParseHandle(text, 0xFFFFFFFFull, window); }
 
-// WxH, then optionally +X+Y (or - for a distance from the right or bottom,
-// which we do not place by: taken as 0).
+// WxH, then optionally +X+Y, where - gives a distance from the screen's right
+// or bottom edge to the window's.
 bool ParseGeometry(const std::string& text, ProgramOptions* options) {
     constexpr long kSide = 32767;
     size_t at = 0;
@@ -149,8 +141,8 @@ bool ParseGeometry(const std::string& text, ProgramOptions* options) {
         yBack = text[at] == '-';
         ++at;
         if (!ReadNumber(text, &at, &y, kSide) || at != text.size()) return false;
-        if (xBack) x = 0;
-        if (yBack) y = 0;
+        options->xFromRight = xBack;
+        options->yFromBottom = yBack;
     }
     options->width = static_cast<int32_t>(w);
     options->height = static_cast<int32_t>(h);
@@ -170,49 +162,95 @@ bool ParseDelay(const std::string& text, int32_t* periodMs) {
     return true;
 }
 
+namespace {
+
+// What an option does with its value (null when the value is missing, and
+// for a flag); a nonzero result is the exit code of a bad option.
+using TakeOption = int (*)(const std::string* value, ProgramOptions* options);
+
+// An option, taken with one hyphen or two; one with a value also as
+// "-name=value".
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    TakeOption take;
+};
+
+std::string Quoted(const std::string* value) { return value ? ", not \"" + *value + "\"" : std::string(); }
+
+const OptionRule kOptionRules[] = {
+    {"root", false, [](const std::string*, ProgramOptions* o) { return o->root = true, 0; }},
+    {"window", false, [](const std::string*, ProgramOptions* o) { return o->ownWindow = true, 0; }},
+    {"fps", false, [](const std::string*, ProgramOptions* o) { return o->showRate = true, 0; }},
+    // A colormap of our own: nothing to install on true colour.
+    {"install", false, [](const std::string*, ProgramOptions*) { return 0; }},
+    // Drawn in the window's visual, which must be true colour.
+    {"visual", true, [](const std::string* v, ProgramOptions*) { return v ? 0 : BadOption("-visual needs a visual"); }},
+    {"delay", true,
+     [](const std::string* v, ProgramOptions* o) {
+         if (v && ParseDelay(*v, &o->periodMs)) return 0;
+         return BadOption("-delay takes the microseconds between ticks, such as 100000, not \"" + (v ? *v : "") + "\"");
+     }},
+    {"geometry", true,
+     [](const std::string* v, ProgramOptions* o) {
+         if (!v || !ParseGeometry(*v, o))
+             return BadOption("-geometry takes WIDTHxHEIGHT+X+Y, such as 640x480+10+10, not \"" + (v ? *v : "") + "\"");
+         o->geometryGiven = true;
+         return 0;
+     }},
+    {"window-id", true,
+     [](const std::string* v, ProgramOptions* o) {
+         if (!v) return BadOption("-window-id needs a window id");
+         if (!ParseWindowId(v->c_str(), &o->window))
+             return BadOption("-window-id takes a window id such as 0x1c00007, not \"" + *v + "\"");
+         o->windowGiven = true;
+         return 0;
+     }},
+    {"mode", true,
+     [](const std::string* v, ProgramOptions* o) {
+         if (!v) return BadOption("--mode needs a mode's name or random");
+         if (!ReadModeName(*v, &o->mode))
+             return BadOption("unknown mode \"" + *v + "\"; zellvane --list-modes shows the names");
+         o->modeGiven = true;
+         return 0;
+     }},
+    {"backend", true,
+     [](const std::string* v, ProgramOptions* o) {
+         if (!v || !KnownBackend(*v)) return BadOption("--backend takes " + UserBackendNames(" or ") + Quoted(v));
+         o->backend = *v;
+         return 0;
+     }},
+};
+
+// The rule argv[*i] is, with its value (which may be the next word); null
+// for a word that is no option of ours.
+const OptionRule* FindOption(int argc, char** argv, int* i, std::string* value, bool* missing) {
+    std::string word = argv[*i];
+    for (const OptionRule& rule : kOptionRules) {
+        std::string one = std::string("-") + rule.name, two = "-" + one;
+        if (!rule.takesValue && (word == one || word == two)) return &rule;
+        if (rule.takesValue && TakeValue(argc, argv, i, two.c_str(), one.c_str(), value, missing)) return &rule;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 // Fills *options; a nonzero result is the exit code of a bad option.
 int ParseArguments(int argc, char** argv, ProgramOptions* options) {
     for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i], value;
-        bool missing = false;
         int bad = 0;
         if (TakeHostWord(argc, argv, &i, options, &bad)) {
             if (bad) return bad;
-        } else if (word == "-root" || word == "--root") {
-            options->root = true;
-        } else if (word == "-window" || word == "--window") {
-            options->ownWindow = true;
-        } else if (word == "-fps" || word == "--fps") {
-            options->showRate = true;
-        } else if (word == "-install" || word == "--install") {
-            // A colormap of our own: nothing to install on true colour.
-        } else if (TakeValue(argc, argv, &i, "--visual", "-visual", &value, &missing)) {
-            // Drawn in the window's visual, which must be true colour.
-            if (missing) return BadOption("-visual needs a visual");
-        } else if (TakeValue(argc, argv, &i, "--delay", "-delay", &value, &missing)) {
-            if (missing || !ParseDelay(value, &options->periodMs))
-                return BadOption("-delay takes the microseconds between ticks, such as 100000, not \"" + value + "\"");
-        } else if (TakeValue(argc, argv, &i, "--geometry", "-geometry", &value, &missing)) {
-            if (missing || !ParseGeometry(value, options))
-                return BadOption("-geometry takes WIDTHxHEIGHT+X+Y, such as 640x480+10+10, not \"" + value + "\"");
-            options->geometryGiven = true;
-        } else if (TakeValue(argc, argv, &i, "--window-id", "-window-id", &value, &missing)) {
-            if (missing) return BadOption("-window-id needs a window id");
-            if (!ParseWindowId(value.c_str(), &options->window))
-                return BadOption("-window-id takes a window id such as 0x1c00007, not \"" + value + "\"");
-            options->windowGiven = true;
-        } else if (TakeValue(argc, argv, &i, "--mode", "-mode", &value, &missing)) {
-            if (missing) return BadOption("--mode needs a mode's name or random");
-            if (!ReadModeName(value, &options->mode))
-                return BadOption("unknown mode \"" + value + "\"; zellvane --list-modes shows the names");
-            options->modeGiven = true;
-        } else if (TakeValue(argc, argv, &i, "--backend", "-backend", &value, &missing)) {
-            if (missing || (value != "x11" && value != "wayland"))
-                return BadOption("--backend takes x11 or wayland" +
-                                 (missing ? std::string() : ", not \"" + value + "\""));
-            options->backend = value;
-        } else {
-            options->words.push_back(word);
+            continue;
+        }
+        std::string value;
+        bool missing = false;
+        const OptionRule* rule = FindOption(argc, argv, &i, &value, &missing);
+        if (!rule) {
+            options->words.push_back(argv[i]);
+        } else if (int refused = rule->take(missing ? nullptr : &value, options)) {
+            return refused;
         }
     }
     return 0;

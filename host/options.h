@@ -22,10 +22,11 @@ struct ProgramOptions {
     bool nothing = false;        // /a: a password change, which this saver has none of
     bool modeGiven = false;
     int16_t mode = kRandomMode;
-    std::string backend;  // x11 or wayland; empty: the environment picks
+    std::string backend;  // a backend a user may name; empty: the environment picks
     bool ownWindow = false;    // -window: an ordinary top-level window
     bool geometryGiven = false;
     int32_t x = 0, y = 0, width = 0, height = 0;  // -geometry WxH+X+Y
+    bool xFromRight = false, yFromBottom = false;  // -X, -Y: from the screen's right, bottom edge
     bool showRate = false;     // -fps
     int32_t periodMs = 0;      // -delay, in ms; 0: the saver's own period
     std::vector<std::string> words;  // the Windows-style words, in order
@@ -43,3 +44,5 @@ bool ParseGeometry(const std::string& text, ProgramOptions* options);
 bool ParseDelay(const std::string& text, int32_t* periodMs);
 std::string JoinWords(const std::vector<std::string>& words);
 bool IsSaverMode(const std::string& line);
+// The backends a user may name, joined by the separator.
+std::string UserBackendNames(const char* separator);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "host/host_state.h"
+#include "host/command_words.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "resources/module.h"
 
 namespace {
@@ -14,16 +16,10 @@ namespace {
 void ReportUnstoredSettings() {
     std::string why = TakeProfileWriteError();
     if (why.empty()) return;
-    for (char& c : why)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    std::fprintf(stderr, "zellvane: the settings were not stored: %s\n", why.c_str());
+    std::fprintf(stderr, "zellvane: the settings were not stored: %s\n", Printable(why).c_str());
 }
 
 using PenRegistration = void (*)(WORD, BOOL);
-
-bool IsAnyOf(LPCSTR commandLine, LPCSTR a, LPCSTR b, LPCSTR c) {
-    return lstrcmpi(commandLine, a) == 0 || lstrcmpi(commandLine, b) == 0 || lstrcmpi(commandLine, c) == 0;
-}
 
 PenRegistration FindPenRegistration() {
     auto penModule = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(GetSystemMetrics(SM_PENWINDOWS)));
@@ -53,10 +49,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     if (pen) pen(1, TRUE);
 
     int exitCode;
-    if (IsAnyOf(commandLine, "/s", "-s", "s"))
+    if (IsModeWord(commandLine, 's'))
         exitCode = RunSaver(instance, previousInstance);
     else
-        exitCode = RunConfigureDialog(instance, IsAnyOf(commandLine, "/c", "-c", "c"));
+        exitCode = RunConfigureDialog(instance, IsModeWord(commandLine, 'c'));
     ReportUnstoredSettings();
 
     if (pen) pen(1, FALSE);

@@ -1,31 +1,17 @@
 // The start-up table: every backend this build has, in the order the
-// environment is asked. A new backend is a folder of its own and a line here.
+// environment is asked, the headless one last. The build writes the list
+// (backend_list.h) from its zellvane_backend() calls, so a new backend is its
+// folder, its row and one call in the build.
 #include <cstring>
 
+#include "backend_list.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#if ZELLVANE_HAVE_WAYLAND
-#include "platform/wayland/wayland.h"
-#endif
-#if ZELLVANE_HAVE_X11
-#include "platform/x11/x11.h"
-#endif
-#if ZELLVANE_HAVE_WIN32
-#include "platform/win32/win32.h"
-#endif
 
 namespace {
 
 const PlatformBackend* const kBackends[] = {
-#if ZELLVANE_HAVE_WAYLAND
-    &g_waylandBackend,
-#endif
-#if ZELLVANE_HAVE_X11
-    &g_x11Backend,
-#endif
-#if ZELLVANE_HAVE_WIN32
-    &g_win32Backend,
-#endif
+    ZELLVANE_BACKEND_LIST  // the build's own backends
     &g_headlessBackend,
 };
 
@@ -33,16 +19,23 @@ const PlatformBackend* g_started = nullptr;
 
 const PlatformBackend* Pick(const StartRequest& request) {
     for (const PlatformBackend* b : kBackends)
-        if (request.backend.empty() ? b->Wanted(request) : request.backend == b->name) return b;
+        if (request.backend.empty() ? b->Wanted && b->Wanted(request) : request.backend == b->name) return b;
     return nullptr;
 }
 
 }  // namespace
 
 bool KnownBackend(const std::string& name) {
-    StartRequest request;
-    request.backend = name;
-    return !name.empty() && Pick(request) != nullptr;
+    for (const PlatformBackend* b : kBackends)
+        if (b->userHelp && name == b->name) return true;
+    return false;
+}
+
+std::vector<BackendHelp> UserBackends() {
+    std::vector<BackendHelp> named;
+    for (const PlatformBackend* b : kBackends)
+        if (b->userHelp) named.push_back({b->name, b->userHelp});
+    return named;
 }
 
 StartAnswer StartPlatform(const StartRequest& request, std::string* why) {
@@ -58,6 +51,7 @@ StartAnswer StartPlatform(const StartRequest& request, std::string* why) {
     StartAnswer answer = backend->Start(request, why);
     ForceTimerPeriod(request.timerPeriodMs);
     g_otherSaverRunning = answer == START_OTHER_SAVER;
+    if (g_otherSaverRunning) Notice("another saver is already running; this one ends");
     if (answer != START_FAILED) g_started = backend;
     return answer;
 }

@@ -227,6 +227,7 @@ DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState
 DroppedListResult DroppedListKey(const ControlState& list, int highlight, WPARAM key, UINT modifiers) {
     bool alt = modifiers & MOD_ALT;
     if (key == VK_ESCAPE) return {DROPPED_CANCEL, highlight};
+    if (key == VK_TAB && !alt) return {DROPPED_PICK_AND_PASS, highlight};
     if (key == VK_RETURN || key == VK_F4 || (alt && (key == VK_UP || key == VK_DOWN))) return {DROPPED_PICK, highlight};
     int entry = -1;
     if (!alt && !(modifiers & MOD_CONTROL) && ListKeyEntry(list, highlight, key, &entry) && entry != highlight)

@@ -1,6 +1,7 @@
-// What both backends' dialogs share: the kinds of control a template holds,
-// the order of the tab stops, and the state of the controls with the
-// messages that read and change it. Not for the code above platform/.
+// What the backends' dialogs share (headless, x11, win32): the kinds of
+// control a template holds, the order of the tab stops, and the state of the
+// controls with the messages that read and change it. Not for the code above
+// platform/.
 #pragma once
 #include <string>
 #include <vector>
@@ -79,9 +80,18 @@ DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState
                           UINT modifiers);
 
 // What a key does while a list is dropped down, its entry at highlight
-// marked: the marker moves; Enter, F4 or Alt with Up or Down pick the marked
-// entry; Escape closes the list leaving the selection as it was.
-enum DroppedListAction { DROPPED_NOTHING, DROPPED_MOVE, DROPPED_PICK, DROPPED_CANCEL };
+// marked, as in the platform's own dialog manager: a key that moves the
+// marker selects its entry too, so the closed box shows it at once; Enter,
+// F4 or Alt with Up or Down pick the marked entry; Escape closes the list,
+// the selection staying where the keys left it; Tab closes it with the
+// marked entry picked, and then moves the focus as in the dialog.
+enum DroppedListAction {
+    DROPPED_NOTHING,
+    DROPPED_MOVE,          // entry is marked and selected
+    DROPPED_PICK,          // entry is picked; the list closes
+    DROPPED_CANCEL,        // the list closes
+    DROPPED_PICK_AND_PASS  // as DROPPED_PICK, and the key goes on to the dialog
+};
 struct DroppedListResult {
     DroppedListAction action;
     int entry;

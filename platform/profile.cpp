@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/profile_encoding.h"
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
 
@@ -26,12 +27,22 @@ std::map<std::string, std::string, CaseLess> g_memoryProfiles;
 const ProfileStore* g_profileStore = &g_fileProfileStore;
 std::string g_profileWriteError;
 
-bool MemoryLoad(LPCSTR fileName, std::string* text) {
-    if (!fileName) return false;
+ProfileLoad MemoryLoad(LPCSTR fileName, std::string* text, std::string*) {
+    if (!fileName) return PROFILE_ABSENT;
     auto found = g_memoryProfiles.find(fileName);
-    if (found == g_memoryProfiles.end()) return false;
+    if (found == g_memoryProfiles.end()) return PROFILE_ABSENT;
     if (text) *text = found->second;
-    return true;
+    return PROFILE_READ;
+}
+
+// The profile as the text routines see it, and how it is stored. A refused
+// file reads as no profile, and why is kept for the caller to tell.
+ProfileLoad LoadProfile(LPCSTR fileName, std::string* text, ProfileEncoding* encoding) {
+    std::string stored, why;
+    ProfileLoad found = g_profileStore->Load(fileName, &stored, &why);
+    if (found == PROFILE_REFUSED) g_profileWriteError = why;
+    *text = found == PROFILE_READ ? DecodeProfile(stored, encoding) : std::string();
+    return found;
 }
 
 bool MemorySave(LPCSTR fileName, const std::string& text, std::string* error) {
@@ -61,7 +72,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (!buffer || bufferSize <= 0) return 0;
     std::string text;
     std::string value;
-    if (!g_profileStore->Load(fileName, &text) || !ProfileRead(text, section, key, &value))
+    ProfileEncoding encoding;
+    if (LoadProfile(fileName, &text, &encoding) != PROFILE_READ || !ProfileRead(text, section, key, &value))
         value = defaultValue ? defaultValue : "";
     size_t count = std::strlen(value.c_str());
     if (count > static_cast<size_t>(bufferSize - 1)) count = static_cast<size_t>(bufferSize - 1);
@@ -77,14 +89,21 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return FALSE;
     }
     std::string text;
-    bool existed = g_profileStore->Load(fileName, &text);
+    ProfileEncoding encoding;
+    ProfileLoad found = LoadProfile(fileName, &text, &encoding);
+    if (found == PROFILE_REFUSED) return FALSE;
     std::string changed = ProfileWrite(text, section, key, value);
-    if (existed && changed == text) return TRUE;
-    if (!existed && changed.empty()) return TRUE;
+    if (found == PROFILE_READ && changed == text) return TRUE;
+    if (found == PROFILE_ABSENT && changed.empty()) return TRUE;
     std::string error;
-    if (g_profileStore->Save(fileName, changed, &error)) return TRUE;
+    if (g_profileStore->Save(fileName, EncodeProfile(changed, encoding), &error)) return TRUE;
     g_profileWriteError = error.empty() ? "the profile could not be stored" : error;
     return FALSE;
+}
+
+std::string ProfileTooLarge(const std::string& path, uint64_t size) {
+    return path + " is " + std::to_string(size) + " bytes, too large to be a profile (at most " +
+           std::to_string(kMaxProfileBytes >> 20) + " MiB): the defaults are used and the file is left as it is";
 }
 
 std::string TakeProfileWriteError() { return std::exchange(g_profileWriteError, {}); }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -93,8 +94,9 @@ void IgnoreFileSizeSignal() {
 }
 
 // Whether the file a save lands on may be replaced, and the mode its new copy
-// keeps. A pipe or a device is never replaced by a plain file, and a file
-// that cannot be read is not replaced by a fresh profile that lost it all.
+// keeps. A pipe or a device is never replaced by a plain file, a file that
+// cannot be read is not replaced by a fresh profile that lost it all, and a
+// read-only one is the user's choice.
 bool CheckTarget(const std::string& target, mode_t* mode, std::string* error) {
     struct stat info{};
     *mode = NEW_FILE_MODE;
@@ -103,38 +105,52 @@ bool CheckTarget(const std::string& target, mode_t* mode, std::string* error) {
     if (S_ISDIR(info.st_mode)) return Fail(error, CannotWrite(target, EISDIR));
     if (!S_ISREG(info.st_mode)) return Fail(error, target + " is not a regular file, so it is not replaced");
     if (access(target.c_str(), R_OK) != 0) return Fail(error, target + " cannot be read, so it is not replaced");
+    // A profile with no write permission was made read-only on purpose: the
+    // bits are looked at, not only access(), since root may write anything.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Fail(error, target + " is read-only, so it is left as it is");
+    if (access(target.c_str(), W_OK) != 0) return Fail(error, CannotWrite(target, errno));
     *mode = info.st_mode & 07777;
     return true;
 }
 
 }  // namespace
 
-bool LoadProfileFile(const char* fileName, std::string* text) {
+ProfileLoad LoadProfileFile(const char* fileName, std::string* text, std::string* why) {
     std::string path = ProfilePath(fileName);
-    if (path.empty()) return false;
+    if (path.empty()) return PROFILE_ABSENT;
     // Non-blocking open, so a FIFO in the profile's place cannot hang the saver.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return PROFILE_ABSENT;
     struct stat info{};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return false;
+        return PROFILE_ABSENT;
     }
+    // The size is looked at before any of it is read, and again as it is
+    // read, for a file that grows meanwhile.
+    uint64_t size = static_cast<uint64_t>(info.st_size);
     std::string content;
     char chunk[65536];
-    for (;;) {
+    while (size <= kMaxProfileBytes) {
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            *why = "cannot read " + path + ": " + std::strerror(errno);
             close(fd);
-            return false;
+            return PROFILE_REFUSED;
         }
         if (n == 0) break;
         content.append(chunk, static_cast<size_t>(n));
+        size = std::max<uint64_t>(size, content.size());
     }
     close(fd);
+    if (size > kMaxProfileBytes) {
+        *why = ProfileTooLarge(path, size);
+        return PROFILE_REFUSED;
+    }
     if (text) *text = std::move(content);
-    return true;
+    return PROFILE_READ;
 }
 
 // A profile that is a symbolic link (kept with other dotfiles, say) stays

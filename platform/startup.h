@@ -2,6 +2,7 @@
 // start-up table by name or by the environment, and what it is asked for.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -15,6 +16,7 @@ struct StartRequest {
     int32_t width = 0, height = 0;  // a virtual screen's size
     bool ownWindow = false;      // an ordinary top-level window of this place and size
     int32_t windowX = 0, windowY = 0, windowWidth = 640, windowHeight = 480;
+    bool windowXFromRight = false, windowYFromBottom = false;  // X, Y: from the right, bottom edge
     bool showRate = false;       // the ticks per second shown in a corner of the window
     UINT timerPeriodMs = 0;      // every timer's period; 0: as the program asks
 };
@@ -28,8 +30,17 @@ enum StartAnswer {
 StartAnswer StartPlatform(const StartRequest& request, std::string* why);
 void StopPlatform();
 
-// Whether the start-up table has a backend of this name.
+// Whether the start-up table has a backend of this name that a user may
+// name (--backend).
 bool KnownBackend(const std::string& name);
+
+// The backends a user may name, in the table's order, with what --help says
+// of each.
+struct BackendHelp {
+    std::string name;
+    std::string help;
+};
+std::vector<BackendHelp> UserBackends();
 
 // Whether the backend ended the run to have it started again (the window
 // it draws in took a new size); StartPlatform forgets it.

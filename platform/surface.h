@@ -1,4 +1,4 @@
-// A device context: the picture as client-side memory. Both backends draw
+// A device context: the picture as client-side memory. Every backend draws
 // into it; a display backend reads the change log to show what a tick wrote.
 #pragma once
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input_codes.h"
 #include "platform/window_record.h"
 
 namespace {
@@ -149,7 +150,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int x,
         // A window that appears under the cursor gets a mouse move, as if the
         // cursor had entered it.
         POINT p = g_backend->CursorPos();
-        PostMessage(window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(static_cast<uint16_t>(p.x) | (p.y << 16)));
+        PostMessage(window, WM_MOUSEMOVE, 0, PointLParam(p.x, p.y));
     }
     return window;
 }

@@ -1,4 +1,4 @@
-// The ten modes: the one table that joins a mode's name, its effect, the
+// The modes: the one table that joins a mode's name, its effect, the
 // order in which the walker visits pixels for it and the reset of the
 // effect's own state. The index is the mode number.
 #pragma once
@@ -16,15 +16,13 @@ struct ModeEntry {
 
 extern const ModeEntry ModeTable[];
 extern const int16_t g_modeCount;
-extern int16_t g_currentMode;
-extern int16_t g_randomMode;
 
 // -1 when no mode has exactly this name, as the profile spells it.
 int16_t FindModeByName(const char* name);
 
 // What a user may type for a mode on a command line: its name in any case,
 // blanks also written - or _ ("Smear Right", "smear right", "smear-right"),
-// its index 0-9, or "random" (kRandomMode). False for anything else.
+// its index in the table, or "random" (kRandomMode). False for anything else.
 constexpr int16_t kRandomMode = -1;
 bool ReadModeName(const std::string& text, int16_t* mode);
 

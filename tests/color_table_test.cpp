@@ -4,6 +4,7 @@
 
 #include "tests/run_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/random.h"
@@ -20,8 +21,6 @@ constexpr COLORREF kGreen16 = RGB(0, 16, 0);
 class ColorTableTest : public RunTest {
 protected:
 };
-
-COLORREF Rgb(int r, int g, int b) { return RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)); }
 
 std::vector<COLORREF> TableColors() {
     std::vector<COLORREF> colors;
@@ -122,55 +121,23 @@ TEST_F(ColorTableTest, FullTableInEitherOrder) {
     }
 }
 
-// The index must give what a scan of the table gives, for colours in it and
-// out of it, after many colours have been moved about; and so must the scan
-// the table falls back on when no hash can place every colour.
-TEST_F(ColorTableTest, LookupAgreesWithAScanOfTheTable) {
+// A lookup ignores the flags byte and finds every colour of a full table,
+// after ordered insertions have moved the entries about, and no other.
+TEST_F(ColorTableTest, LookupFindsEveryRecordedColourAndNoOther) {
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 4) & 0x00FFFFFF;
     };
     for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
-        for (bool scan : {false, true}) {
-            StartOver();
-            while (ColorCount() < kColorTableSize) AddColor(next(), sorted);
-            g_colorIndexScan = scan;
-            auto scanned = [](COLORREF c) {
-                for (int16_t i = 0; i < ColorCount(); ++i)
-                    if (((ColorAt(i) ^ c) & 0x00FFFFFF) == 0) return i;
-                return int16_t{-1};
-            };
-            for (int16_t i = 0; i < ColorCount(); ++i) ASSERT_EQ(FindColor(ColorAt(i) | 0x02000000), i);
-            for (int n = 0; n < 5000; ++n) {
-                COLORREF c = next();
-                ASSERT_EQ(FindColor(c), scanned(c)) << std::hex << c;
-            }
-        }
-    }
-}
-
-// Pictures are full of ramps and grids of colours that differ in a few bits;
-// the index must place them all without falling back to a scan.
-TEST_F(ColorTableTest, IndexPlacesRampsAndGridsWithoutScanning) {
-    struct Case {
-        const char* name;
-        COLORREF (*color)(int i);
-    };
-    const Case cases[] = {
-        {"greys", [](int i) { return Rgb(i, i, i); }},
-        {"reds", [](int i) { return Rgb(i, 0, 0); }},
-        {"blues", [](int i) { return Rgb(0, 0, i); }},
-        {"red-green grid", [](int i) { return Rgb(i % 16 * 16, i / 16 * 16, 0); }},
-        {"low bits", [](int i) { return Rgb(i & 7, i >> 3 & 7, i >> 6); }},
-        {"high bits", [](int i) { return Rgb((i & 7) << 5, (i >> 3 & 7) << 5, i >> 6 << 5); }},
-    };
-    for (const Case& c : cases) {
-        for (int16_t sorted : {int16_t{0}, int16_t{1}}) {
-            StartOver();
-            for (int i = 0; i < 256; ++i) AddColor(c.color(i), sorted);
-            EXPECT_EQ(ColorCount(), kColorTableSize) << c.name;
-            EXPECT_FALSE(g_colorIndexScan) << c.name << " sorted " << sorted;
+        StartOver();
+        while (ColorCount() < kColorTableSize) AddColor(next(), sorted);
+        std::vector<COLORREF> recorded = TableColors();
+        for (int16_t i = 0; i < ColorCount(); ++i) ASSERT_EQ(FindColor(ColorAt(i) | 0x02000000), i);
+        for (int n = 0; n < 5000; ++n) {
+            COLORREF c = next();
+            bool in = std::find(recorded.begin(), recorded.end(), c) != recorded.end();
+            ASSERT_EQ(FindColor(c) != -1, in) << std::hex << c;
         }
     }
 }

@@ -13,8 +13,10 @@
 #include "host/saver_host.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "resources/dialogs.h"
 #include "resources/module.h"
 #include "settings/dialogs.h"
+#include "settings/mode_table.h"
 #include "tools/render/virtual_saver.h"
 
 namespace {
@@ -96,7 +98,8 @@ void ActAsUser(HWND dialog, void* context) {
 // A key's value in the profile; "-" when the key or the file is absent.
 std::string Stored(LPCSTR key) {
     std::string text;
-    if (!g_memoryProfileStore.Load(kFile, &text)) return "-";
+    std::string ignored;
+    if (g_memoryProfileStore.Load(kFile, &text, &ignored) != PROFILE_READ) return "-";
     std::string value;
     return ProfileRead(text, kSection, key, &value) ? value : "-";
 }
@@ -123,9 +126,8 @@ TEST_F(DialogsTest, WithoutAProfileItOffersFlipScreenAndRandomAndListsTheModesIn
     user.script = {{CLICK, IDOK}};
     EXPECT_EQ(RunConfigure(&user), 1);
     EXPECT_EQ(user.first, (View{kFlipScreen, 1, IDC_RANDOM_CHECK}));
-    const std::vector<std::string> names = {"Black Hole",       "Color Shift",     "Fade to Symmetry", "Flip Screen",
-                                            "Random Black Out", "Random Discolor", "Random Wash Out",  "Rising Stripes",
-                                            "Slide Screen",     "Smear Right"};
+    std::vector<std::string> names;
+    for (int16_t mode = 0; mode < g_modeCount; ++mode) names.push_back(ModeTable[mode].name);
     EXPECT_EQ(user.items, names);
     EXPECT_EQ(Stored("Mode"), "Flip Screen");
     EXPECT_EQ(Stored("Random"), "1");
@@ -234,9 +236,16 @@ TEST_F(DialogsTest, TheKeyboardAloneChoosesTheMode) {
          {Key(VK_UP), Key(VK_DOWN, MOD_ALT), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)}, 1,
          "Random Discolor", "1"},
         {"F4 drops it down, Alt+Up picks",
-         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)}, 1, "Smear Right", "1"},
-        {"Escape closes only the open list",
-         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Flip Screen", "1"},
+         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)}, 1,
+         ModeTable[g_modeCount - 1].name, "1"},
+        {"the closed box follows the keys on the open list; Escape closes only the list and keeps it",
+         {Key(VK_UP), Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Random Discolor",
+         "1"},
+        {"Home on the open list, then Escape",
+         {Key(VK_UP), Key(VK_F4), Key(VK_HOME), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Black Hole", "1"},
+        {"Tab closes the open list with its pick and moves on to the box",
+         {Key(VK_UP), Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_TAB), Key(VK_SPACE), Key(VK_RETURN)}, 1,
+         "Random Discolor", "0"},
         {"a click on the list gives it the focus: Space leaves the box",
          {{CLICK_LIST, 0}, {CLICK_LIST, 0}, Key(VK_SPACE), Key(VK_DOWN), Key(VK_RETURN)}, 1, "Random Black Out", "1"},
         {"Down from the box reaches OK, then Cancel, which Enter presses",
@@ -455,6 +464,25 @@ TEST_F(DialogsTest, TheIconIs32By32InTheSixteenVgaColours) {
                             RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     for (int i = 0; i < 32 * 32; ++i)
         EXPECT_NE(std::find(std::begin(vga), std::end(vga), icon->pixels[i]), std::end(vga)) << "pixel " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The About box lists the modes by hand, placed in two groups: a mode added
+// to the table must be placed there too.
+TEST(AboutBoxTest, NamesEveryModeOfTheTable) {
+    const DialogTemplate* about = nullptr;
+    for (const DialogTemplate* d : g_zellvaneDialogs)
+        if (d->name && std::string(d->name) == "ABOUT") about = d;
+    ASSERT_NE(about, nullptr);
+    for (int16_t mode = 0; mode < g_modeCount; ++mode) {
+        bool named = false;
+        for (size_t i = 0; i < about->controlCount; ++i)
+            named = named || std::string(about->controls[i].text) == ModeTable[mode].name;
+        EXPECT_TRUE(named) << ModeTable[mode].name;
+    }
 }
 
 }  // namespace

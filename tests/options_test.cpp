@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/startup.h"
+
 namespace {
 
 struct Parsed {
@@ -34,11 +36,15 @@ TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
     EXPECT_EQ(p.options.window, 0x1c00007ul);
     EXPECT_TRUE(p.options.words.empty());
 
-    p = Parse({"--backend", "wayland", "/s"});
-    ASSERT_EQ(p.result, 0);
-    EXPECT_EQ(p.options.backend, "wayland");
-    EXPECT_EQ(JoinWords(p.options.words), "/s");
-    EXPECT_EQ(Parse({"--backend=x11"}).options.backend, "x11");
+    // Every backend a user may name, by the start-up table.
+    ASSERT_FALSE(UserBackends().empty());
+    for (const BackendHelp& b : UserBackends()) {
+        p = Parse({"--backend", b.name, "/s"});
+        ASSERT_EQ(p.result, 0) << b.name;
+        EXPECT_EQ(p.options.backend, b.name);
+        EXPECT_EQ(JoinWords(p.options.words), "/s");
+        EXPECT_EQ(Parse({"--backend=" + b.name}).options.backend, b.name);
+    }
 
     p = Parse({"--mode=Random", "-root"});
     ASSERT_EQ(p.result, 0);
@@ -67,7 +73,8 @@ TEST(ProgramOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
 
 TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--mode"}, {"--mode", "Smear Left"}, {"--mode", "10"}, {"--mode", "-1"}, {"--mode", " 7"},
+        {"--mode"}, {"--mode", "Smear Left"}, {"--mode", std::to_string(g_modeCount)}, {"--mode", "-1"},
+        {"--mode", " 7"},
         {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
         {"-window-id", "0"}, {"-window-id", "0x20000000"}, {"-window-id", "12abc"},
         {"--backend"}, {"--backend", "headless"}, {"--backend", "Wayland"}, {"--backend="},

@@ -394,3 +394,84 @@ TEST_F(ProfileFaultTest, AFullOrReadOnlyFilesystemKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// AddressSanitizer reserves far more address space than any memory limit
+// would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// The profile is a few lines: a file far larger in its place is neither read
+// into memory nor rewritten. The saver runs with the defaults, and the write
+// says why nothing was stored. Read under a memory limit, so that taking a
+// 1.5 GB sparse file whole fails here at once.
+TEST_F(ProfileFaultTest, AProfileTooLargeToBeOneIsNeitherReadNorReplaced) {
+    const std::string head = "[Screen Saver.Zellvane]\nMode=Black Hole\nRandom=0\n";
+    const struct {
+        const char* what;
+        off_t size;
+    } cases[] = {{"1.5 GB sparse", off_t{3} << 29}, {"one byte over 1 MiB", (off_t{1} << 20) + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProfile(head);
+        fs::path file = Folder() / kFile;
+        fs::resize_file(file, static_cast<uintmax_t>(c.size));
+        struct stat before{};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        bool skipped = false;
+        std::string result = InChild(
+            [&] {
+                if (!kUnderAddressSanitizer) {
+                    rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+                    setrlimit(RLIMIT_AS, &limit);
+                }
+                char value[32];
+                GetPrivateProfileString(kSection, "Mode", "default", value, sizeof value, kFile);
+                if (std::string(value) != "default") return std::string("read \"") + value + "\" from it";
+                if (TakeProfileWriteError().find("too large") == std::string::npos)
+                    return std::string("the read does not say the profile is too large");
+                if (WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile) != FALSE)
+                    return std::string("the write reported success");
+                std::string why = TakeProfileWriteError();
+                if (why.find("too large") == std::string::npos) return "the write says: " + why;
+                return std::string();
+            },
+            &skipped);
+        EXPECT_EQ(result, "");
+        struct stat after{};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(RemoveLeftovers(), 0);
+        fs::remove(file);
+    }
+}
+
+// A profile without any write permission was made read-only by its user: a
+// write leaves it as it is and says so, even for root, whom the bits do not
+// stop. A reader still reads it.
+TEST_F(ProfileFaultTest, AReadOnlyProfileIsLeftAsItIs) {
+    const std::string before = "; mine\n[Screen Saver.Zellvane]\nMode=Black Hole\nRandom=1\n";
+    WriteProfile(before);
+    fs::permissions(Folder() / kFile, fs::perms(0444));
+    char value[32];
+    GetPrivateProfileString(kSection, "Mode", "", value, sizeof value, kFile);
+    EXPECT_STREQ(value, "Black Hole");
+    EXPECT_EQ(WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile), FALSE);
+    EXPECT_NE(TakeProfileWriteError().find("read-only"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(Folder() / kFile), before);
+    struct stat info{};
+    ASSERT_EQ(stat((Folder() / kFile).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(RemoveLeftovers(), 0);
+}
+
+}  // namespace

@@ -341,6 +341,46 @@ TEST_F(ProfileFileTest, FailedReplaceLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadWholeFile(Folder() / kFile / "keep"), "kept");
 }
 
+// The bytes of a profile saved as UTF-16 with its byte-order mark.
+std::string Utf16(const std::u16string& text, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+// A profile saved as UTF-16 (either byte order) is read, and a write changes
+// only its own line and writes it in the file's own encoding: every other
+// byte stays, a lone surrogate and an odd last byte too.
+TEST_F(ProfileFileTest, AUtf16ProfileIsReadAndWrittenInItsOwnEncoding) {
+    const std::u16string lone(1, char16_t{0xD83D});
+    const std::u16string before = u"; Zo\u00EB \U0001F600 " + lone + u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
+                                  u"Random=1\r\n[Other]\r\nKey=\u00E9\r\n";
+    const std::u16string random0 = u"; Zo\u00EB \U0001F600 " + lone + u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
+                                   u"Random=0\r\n[Other]\r\nKey=\u00E9\r\n";
+    const std::u16string added = u"; Zo\u00EB \U0001F600 " + lone + u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
+                                 u"Random=0\r\nName=Gr\u00FC\u00DFe\r\n[Other]\r\nKey=\u00E9\r\n";
+    for (bool little : {true, false}) {
+        for (const std::string tail : {"", "\x7F"}) {
+            SCOPED_TRACE(std::string(little ? "LE" : "BE") + (tail.empty() ? "" : ", odd last byte"));
+            WriteProfile(Utf16(before, little) + tail);
+            char value[32];
+            GetPrivateProfileString(kSection, "Mode", "", value, sizeof value, kFile);
+            EXPECT_STREQ(value, "Black Hole");
+            GetPrivateProfileString("other", "key", "", value, sizeof value, kFile);
+            EXPECT_STREQ(value, "\xC3\xA9");
+            EXPECT_EQ(WritePrivateProfileString(kSection, "Random", "0", kFile), TRUE);
+            EXPECT_EQ(ReadWholeFile(Folder() / kFile), Utf16(random0, little) + tail);
+            EXPECT_EQ(WritePrivateProfileString(kSection, "Name", "Gr\xC3\xBC\xC3\x9F" "e", kFile), TRUE);
+            EXPECT_EQ(ReadWholeFile(Folder() / kFile), Utf16(added, little) + tail);
+            EXPECT_EQ(FolderEntries(), std::vector<std::string>{kFile});
+        }
+    }
+}
+
 struct FolderCase {
     LPCSTR xdg;
     LPCSTR home;

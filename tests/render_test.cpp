@@ -2,6 +2,7 @@
 // through RunRender as the command line runs them.
 #include <gif_lib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -211,6 +212,38 @@ TEST_F(RenderTest, DamagedOrMissingPngIsAnErrorNotACrash) {
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
+// A chunk whose length says 2 GiB, right after an 8x8 header: 44 bytes that
+// are refused at once, naming the chunk, before anything is taken for it;
+// a picture with a fair text chunk still loads.
+TEST_F(RenderTest, AChunkLongerThanAChunkMayBeIsRefusedAtOnce) {
+    auto chunk = [](const std::string& type, const std::string& data, uint32_t length) {
+        std::string bytes;
+        for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>(length >> shift);
+        bytes += type + data;
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 4), static_cast<uInt>(bytes.size() - 4));
+        for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>(crc >> shift);
+        return bytes;
+    };
+    const std::string ihdr("\0\0\0\x08\0\0\0\x08\x08\x02\0\0\0", 13);
+    const std::string head = "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr, 13);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"}) {
+        SCOPED_TRACE(type);
+        std::string bytes = head + chunk(type, "", 0x7fffffff).substr(0, 11);
+        ASSERT_EQ(bytes.size(), 44u);
+        WriteBytes(dir / "claim.png", bytes);
+        std::string error;
+        EXPECT_FALSE(LoadPngFile(dir / "claim.png", &error));
+        EXPECT_NE(error.find(std::string("a ") + type + " chunk says it holds 2147483647 bytes"), std::string::npos)
+            << error;
+        EXPECT_EQ(HeadlessScreen()->pixels, nullptr);
+    }
+    ASSERT_TRUE(Save(dir / "small.png", SmallPicture()));
+    std::string good = ReadBytes(dir / "small.png");
+    std::string comment = std::string("Comment") + '\0' + std::string(100000, 'c');
+    WriteBytes(dir / "text.png", good.substr(0, 33) + chunk("tEXt", comment, uint32_t(comment.size())) + good.substr(33));
+    EXPECT_EQ(Load(dir / "text.png"), SmallPicture());
+}
+
 TEST_F(RenderTest, PictureWiderThanTheSaverCanAddressIsRefused) {
     ASSERT_TRUE(Save(dir / "wide.png", {kMaxPictureSide + 1, 1, std::vector<COLORREF>(kMaxPictureSide + 1)}));
     std::string error;
@@ -239,10 +272,12 @@ TEST_F(RenderTest, BuiltinPictureIsTheSameEachTimeAndRichInColours) {
 TEST_F(RenderTest, SameArgumentsGiveTheSamePictureInEveryMode) {
     for (int16_t mode = 0; mode < g_modeCount; ++mode) {
         SCOPED_TRACE(ModeTable[mode].name);
-        ASSERT_EQ(Render(Options(mode, 700, "a.png")), RENDER_OK);
+        // Odd lengths: a state that a forgotten reset leaves behind may only
+        // flip between even and odd ticks, and an even run would put it back.
+        ASSERT_EQ(Render(Options(mode, 701, "a.png")), RENDER_OK);
         // Another mode in between: nothing of one run may leak into the next.
-        ASSERT_EQ(Render(Options(int16_t((mode + 1) % g_modeCount), 300, "other.png")), RENDER_OK);
-        ASSERT_EQ(Render(Options(mode, 700, "b.png")), RENDER_OK);
+        ASSERT_EQ(Render(Options(int16_t((mode + 1) % g_modeCount), 299, "other.png")), RENDER_OK);
+        ASSERT_EQ(Render(Options(mode, 701, "b.png")), RENDER_OK);
         EXPECT_EQ(ReadBytes(dir / "a.png"), ReadBytes(dir / "b.png"));
         EXPECT_NE(Load(dir / "a.png"), Load(dir / "other.png"));
     }

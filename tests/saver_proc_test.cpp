@@ -1,5 +1,6 @@
 // The saver window's procedure: what the start of a run sets up, what a
 // tick does, and the messages it keeps from the default handling.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace {
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
 
+// The mode table as the behaviour gives it, written out again: a new mode
+// gets its row here too.
 struct Mode {
     const char* name;
     int16_t walkOrder;
@@ -75,6 +78,7 @@ protected:
 };
 
 TEST_F(SaverProcTest, ARandomStartPicksTheModeFromTheFirstDrawAndStoresIt) {
+    ASSERT_EQ(static_cast<int16_t>(std::size(kModes)), g_modeCount);
     for (DWORD clock : {0xABCD1234u, 0x0000FFFFu, 0x00010000u, 0x77770009u}) {
         SCOPED_TRACE(testing::Message() << std::hex << clock);
         StartOver();
@@ -83,7 +87,7 @@ TEST_F(SaverProcTest, ARandomStartPicksTheModeFromTheFirstDrawAndStoresIt) {
         ASSERT_TRUE(CreateSaverWindow(g_instance, nullptr));
 
         ReferenceRandom reference{clock & 0xFFFF};
-        int mode = reference.Next() % 10;
+        int mode = reference.Next() % g_modeCount;
         EXPECT_EQ(g_currentMode, mode);
         EXPECT_EQ(Stored("Mode"), kModes[mode].name);
         EXPECT_EQ(Stored("Random"), "1");
@@ -100,7 +104,8 @@ TEST_F(SaverProcTest, ARandomStartPicksTheModeFromTheFirstDrawAndStoresIt) {
 }
 
 TEST_F(SaverProcTest, AFixedModeRunsWithItsWalkOrderAndDrawsNothing) {
-    for (int16_t i = 0; i < 10; ++i) {
+    ASSERT_EQ(static_cast<int16_t>(std::size(kModes)), g_modeCount);
+    for (int16_t i = 0; i < g_modeCount; ++i) {
         SCOPED_TRACE(kModes[i].name);
         StartOver();
         SetProfile(kModes[i].name, "0");
@@ -186,7 +191,7 @@ TEST_F(SaverProcTest, TheSameClockGivesTheSameRun) {
         EXPECT_EQ(RunVirtualSaver(saver, &modes[run]), 0);
         pictures[run] = Screen();
     }
-    EXPECT_EQ(modes[0], ReferenceRandom{0x0BAD}.Next() % 10);
+    EXPECT_EQ(modes[0], ReferenceRandom{0x0BAD}.Next() % g_modeCount);
     EXPECT_EQ(modes[1], modes[0]);
     EXPECT_EQ(pictures[1], pictures[0]);
     StartOver();

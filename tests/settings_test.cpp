@@ -21,7 +21,8 @@ protected:
     // A new run of the program: the profile stays, the globals start over.
     void FreshRun() {
         std::string kept;
-        bool existed = g_memoryProfileStore.Load("CONTROL.INI", &kept);
+        std::string ignored;
+        bool existed = g_memoryProfileStore.Load("CONTROL.INI", &kept, &ignored) == PROFILE_READ;
         StartOver();
         if (existed) *MemoryProfile("CONTROL.INI") = kept;
         std::strcpy(g_sectionName, kSection);
@@ -53,16 +54,15 @@ TEST_F(SettingsTest, NoProfileKeepsFlipScreenWithRandomOn) {
 }
 
 TEST_F(SettingsTest, EveryNameSelectsItsRow) {
-    const char* names[] = {"Black Hole",       "Color Shift",     "Fade to Symmetry", "Flip Screen",
-                           "Random Black Out", "Random Discolor", "Random Wash Out",  "Rising Stripes",
-                           "Slide Screen",     "Smear Right"};
-    ASSERT_EQ(g_modeCount, 10);
-    for (int16_t i = 0; i < 10; ++i) {
-        EXPECT_STREQ(ModeTable[i].name, names[i]);
+    // Profiles written by every earlier version name these.
+    for (const char* name : {"Black Hole", "Color Shift", "Fade to Symmetry", "Flip Screen", "Random Black Out",
+                             "Random Discolor", "Random Wash Out", "Rising Stripes", "Slide Screen", "Smear Right"})
+        EXPECT_GE(FindModeByName(name), 0) << name;
+    for (int16_t i = 0; i < g_modeCount; ++i) {
         FreshRun();
-        SetProfile(std::string("[Screen Saver.Zellvane]\nMode=") + names[i] + "\n");
+        SetProfile(std::string("[Screen Saver.Zellvane]\nMode=") + ModeTable[i].name + "\n");
         LoadSaverSettings();
-        EXPECT_EQ(g_currentMode, i) << names[i];
+        EXPECT_EQ(g_currentMode, i) << ModeTable[i].name;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(SettingsTest, AModeValueMustMatchANameExactly) {
 }
 
 TEST_F(SettingsTest, AnAbsentModeNeverChangesTheCurrentOne) {
-    for (int16_t mode = 0; mode < 10; ++mode) {
+    for (int16_t mode = 0; mode < g_modeCount; ++mode) {
         FreshRun();
         g_currentMode = mode;
         SetProfile("[Screen Saver.Zellvane]\nRandom=0\n");

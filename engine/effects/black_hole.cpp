@@ -1,7 +1,6 @@
 // Black Hole: a black disc grows at the centre while each visited pixel
 // outside it takes the colour of the neighbour a quarter turn clockwise from
 // its direction as seen from the centre, so the picture swirls around it.
-#include <array>
 #include <cstdlib>
 
 #include "engine/effects/effects.h"
@@ -20,41 +19,19 @@ constexpr int16_t kUp = 0, kRight = 2, kDown = 4, kLeft = 6;
 constexpr int16_t kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int16_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-// By region, then by dx > 0 and dy > 0. Vertical is 0 below the centre and
-// 4 above; horizontal 2 right and 6 left; the
-// diagonals are the quadrants (dx and dy are never 0 there).
-constexpr int16_t kDirectionByRegion[12] = {
-    kDown, kUp, kDown, kUp,         // vertical
-    kLeft, kLeft, kRight, kRight,   // horizontal
-    7, 5, 1, 3,                     // diagonal
-};
-
-// The table entry of an offset from the centre. The direction is vertical
-// when |2dy / dx| > 5 in truncating 16-bit division, horizontal when
-// |2dx / dy| > 5, else diagonal. Every offset on a screen doubles without
-// leaving 16 bits, and then that test is exactly |dy| >= 3|dx| (true for
-// dx = 0), so no division is needed. A table rather than branches, as the
-// pixels come in random order and branches on their region would be
-// mispredicted.
-inline int RegionEntry(int32_t dx, int32_t dy) {
-    int32_t ax = std::abs(dx), ay = std::abs(dy);
-    int vertical = ay >= 3 * ax, horizontal = ax >= 3 * ay;
-    int region = (1 - vertical) * (2 - horizontal);  // 0 vertical, 1 horizontal, 2 diagonal
-    return region * 4 + (dx > 0) * 2 + (dy > 0);
+// |a / b| > 5 in signed 16-bit division, truncating towards zero.
+bool Steep(int32_t a, int32_t b) {
+    return b == 0 || std::abs(static_cast<int16_t>(2 * a) / static_cast<int16_t>(b)) > 5;
 }
 
-// The neighbour a quarter turn clockwise from each entry's direction.
-struct Step {
-    int8_t x, y;
-};
-constexpr auto kTurnedStepByRegion = [] {
-    std::array<Step, 12> steps{};
-    for (int i = 0; i < 12; ++i) {
-        int a = (kDirectionByRegion[i] + 2) % 8;
-        steps[i] = {static_cast<int8_t>(kStepX[a]), static_cast<int8_t>(kStepY[a])};
-    }
-    return steps;
-}();
+// The direction of an offset from the centre: vertical (0 below the centre,
+// 4 above), horizontal (2 right, 6 left), else the quadrant's diagonal.
+int16_t DirectionFromCenter(int32_t dx, int32_t dy) {
+    if (Steep(dy, dx)) return dy > 0 ? kUp : kDown;
+    if (Steep(dx, dy)) return dx > 0 ? kRight : kLeft;
+    if (dx > 0) return dy < 0 ? 1 : 3;
+    return dy > 0 ? 5 : 7;
+}
 
 }  // namespace
 
@@ -68,13 +45,10 @@ void BlackHole(HDC surface) {
     for (int16_t n = 0; n < g_pixelsPerTick; ++n) {
         NextPixel(&x, &y);
         int32_t dx = x - g_centerX, dy = y - g_centerY;
-        int32_t d2 = dx * dx + dy * dy;
         COLORREF color = RGB(0, 0, 0);
-        if (d2 >= g_holeThreshold) {
-            // The walker keeps x and y on the screen, so the offset always has
-            // its table entry.
-            Step step = kTurnedStepByRegion[RegionEntry(dx, dy)];
-            COLORREF neighbour = GetPixel(surface, x + step.x, y + step.y);
+        if (dx * dx + dy * dy >= g_holeThreshold) {
+            int turned = (DirectionFromCenter(dx, dy) + 2) % 8;
+            COLORREF neighbour = GetPixel(surface, x + kStepX[turned], y + kStepY[turned]);
             if (neighbour != NO_COLOR) color = neighbour;
         }
         SetPixel(surface, x, y, color);

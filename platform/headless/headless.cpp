@@ -2,10 +2,10 @@
 // when told to, or to the next timer when the program would sleep.
 #include "platform/headless/headless.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/input_codes.h"
 #include "platform/user.h"
 
 namespace {
@@ -18,7 +18,6 @@ bool g_cursorVisible;
 bool (*g_idleHook)();
 
 PixelSurface* Screen() { return &g_screen; }
-void Present(PixelSurface*) {}
 bool ShowWindow(HWND, DWORD, DWORD, int, int, int, int) { return true; }
 void HideWindow(HWND) {}
 
@@ -32,15 +31,8 @@ bool WaitEvents(int32_t timeoutMs) {
 DWORD Now() { return g_clock; }
 POINT CursorPos() { return g_cursor; }
 
-int16_t Clip(int v, int32_t size) {
-    return static_cast<int16_t>(std::clamp(v, 0, std::max<int32_t>(size - 1, 0)));
-}
-
-void MoveCursor(int x, int y) { g_cursor = {Clip(x, g_screen.width), Clip(y, g_screen.height)}; }
+void MoveCursor(int x, int y) { g_cursor = {ClipToScreen(x, g_screen.width), ClipToScreen(y, g_screen.height)}; }
 void ShowCursor(bool visible) { g_cursorVisible = visible; }
-
-// Only asked for by name: a saver run nobody sees is no default.
-bool Wanted(const StartRequest&) { return false; }
 
 StartAnswer Start(const StartRequest& request, std::string* why) {
     if (StartHeadless(request.width, request.height)) return START_READY;
@@ -48,14 +40,24 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
     return START_FAILED;
 }
 
-// No other program runs on a virtual screen.
-bool OtherActiveWindow() { return false; }
-
 }  // namespace
 
+// Not for users: only the tests and the renderer start it, by name.
 const PlatformBackend g_headlessBackend = {
-    "headless", Wanted, Start, StopHeadless, Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos,
-    MoveCursor, ShowCursor, HeadlessRunDialog, HeadlessEndDialog, HeadlessSendDlgItemMessage, OtherActiveWindow,
+    .name = "headless",
+    .Start = Start,
+    .Stop = StopHeadless,
+    .Screen = Screen,
+    .ShowWindow = ShowWindow,
+    .HideWindow = HideWindow,
+    .WaitEvents = WaitEvents,
+    .Now = Now,
+    .CursorPos = CursorPos,
+    .MoveCursor = MoveCursor,
+    .ShowCursor = ShowCursor,
+    .RunDialog = HeadlessRunDialog,
+    .EndDialog = HeadlessEndDialog,
+    .SendDlgItemMessage = HeadlessSendDlgItemMessage,
 };
 
 void StopHeadless() {

@@ -69,7 +69,7 @@ bool HeadlessClickButton(HWND dialog, int id);
 // False for a key the dialog does not use.
 bool HeadlessPressKey(HWND dialog, WPARAM key, UINT modifiers = 0);
 
-// The backend's dialog entries (platform/headless/dialogs.cpp).
+// The backend's dialog entries (platform/headless/headless_dialogs.cpp).
 int HeadlessRunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc);
 BOOL HeadlessEndDialog(HWND dialog, int result);
 LRESULT HeadlessSendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,16 +7,18 @@
 #include "platform/ending_signals.h"
 #include "platform/wayland/wayland.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/wayland/wayland_internal.h"
+#include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
@@ -62,6 +64,8 @@ void OnGlobal(void*, wl_registry*, uint32_t name, const char* interface, uint32_
         g_wl.screencopyVersion = std::min(version, kScreencopyVersion);
         g_wl.screencopy = Bind<zwlr_screencopy_manager_v1>(name, &zwlr_screencopy_manager_v1_interface, version,
                                                             kScreencopyVersion);
+    } else if (i == wp_viewporter_interface.name) {
+        g_wl.viewporter = Bind<wp_viewporter>(name, &wp_viewporter_interface, version, 1);
     }
 }
 
@@ -83,20 +87,23 @@ const char* WhatCannotGoOn(bool saverMode) {
     return saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown";
 }
 
+const char* DisplayName() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name && *name ? name : "(WAYLAND_DISPLAY is not set)";
+}
+
 bool Connect(bool saverMode, std::string* why) {
     wl_log_set_handler_client(OnLibraryLog);
     g_wl.display = wl_display_connect(nullptr);
     if (!g_wl.display) {
-        const char* name = std::getenv("WAYLAND_DISPLAY");
-        *why = std::string("cannot connect to the Wayland display ") +
-               (name && *name ? name : "(WAYLAND_DISPLAY is not set)") + "; " + WhatCannotGoOn(saverMode);
+        *why = std::string("cannot connect to the Wayland display ") + DisplayName() + "; " + WhatCannotGoOn(saverMode);
         return false;
     }
     g_wl.saverMode = saverMode;
     g_wl.registry = wl_display_get_registry(g_wl.display);
     wl_registry_add_listener(g_wl.registry, &kRegistryListener, nullptr);
     if (!Roundtrip()) {
-        *why = std::string("the Wayland display closed the connection; ") + WhatCannotGoOn(saverMode);
+        *why = WhyNoAnswer(WhatCannotGoOn(saverMode));
         return false;
     }
     return true;
@@ -110,6 +117,7 @@ void Drop(T*& object, void (*destroy)(T*)) {
 
 void Disconnect() {
     Drop(g_wl.screencopy, zwlr_screencopy_manager_v1_destroy);
+    Drop(g_wl.viewporter, wp_viewporter_destroy);
     Drop(g_wl.layerShell, zwlr_layer_shell_v1_destroy);
     Drop(g_wl.outputManager, zxdg_output_manager_v1_destroy);
     Drop(g_wl.wmBase, xdg_wm_base_destroy);
@@ -160,7 +168,6 @@ StartAnswer StartSaver(std::string* why) {
     if (other) return START_OTHER_SAVER;
     // A core file would hold the picture of the user's desktop.
     prctl(PR_SET_DUMPABLE, 0);
-    if (!WatchEndingSignals()) return Fail(why, "cannot watch for signals; the saver cannot start");
     if (!LearnLayout(why) || !CaptureOutputs(why)) return Fail(why, *why);
     return START_READY;
 }
@@ -187,33 +194,103 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
                "cannot draw in (use --backend x11); the saver cannot start";
         return START_FAILED;
     }
+    // From here on an ending signal ends the start at once, whatever the
+    // compositor does.
+    if (!WatchEndingSignals()) {
+        *why = "cannot watch for signals; the saver cannot start";
+        return START_FAILED;
+    }
     if (!Connect(request.saverMode, why)) {
         Disconnect();
+        UnwatchEndingSignals();
         return START_FAILED;
     }
     InstallBackend(&g_waylandBackend);
     return StartSaver(why);
 }
 
-int RunDialog(HINSTANCE, const DialogTemplate*, HWND, DLGPROC) { return -1; }
-BOOL EndDialog(HWND, int) { return FALSE; }
-LRESULT SendDlgItemMessage(HWND, int, UINT, WPARAM, LPARAM) { return 0; }
-bool OtherActiveWindow() { return false; }
+}  // namespace
+
+// No dialogs here: configuration mode runs on the X11 backend.
+const PlatformBackend g_waylandBackend = {
+    .name = "wayland",
+    .userHelp = "a Wayland compositor with the wlroots protocols: the saver's default under WAYLAND_DISPLAY",
+    .Wanted = Wanted,
+    .Start = Start,
+    .Stop = Stop,
+    .Screen = WaylandScreen,
+    .Present = WaylandPresent,
+    .ShowWindow = WaylandShowWindow,
+    .HideWindow = WaylandHideWindow,
+    .WaitEvents = WaylandWaitEvents,
+    .CursorPos = WaylandCursorPos,
+    .MoveCursor = WaylandMoveCursor,
+    .ShowCursor = WaylandShowCursor,
+};
+
+namespace {
+
+WaitEnd g_waitEnd = WAIT_DONE;
+
+bool EndWait(WaitEnd end) {
+    g_waitEnd = end;
+    return end == WAIT_DONE;
+}
+
+void OnSyncDone(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
+const wl_callback_listener kSyncListener = {OnSyncDone};
 
 }  // namespace
 
-const PlatformBackend g_waylandBackend = {
-    "wayland", Wanted, Start, Stop, WaylandScreen, WaylandPresent, WaylandShowWindow, WaylandHideWindow,
-    WaylandWaitEvents, WaylandNow, WaylandCursorPos, WaylandMoveCursor, WaylandShowCursor,
-    // No dialogs here: configuration mode runs on the X11 backend.
-    RunDialog, EndDialog, SendDlgItemMessage, OtherActiveWindow,
-};
-
-DWORD WaylandNow() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
-    return static_cast<DWORD>(ms);
+// As libwayland's own dispatch, but the wait in poll() also watches the
+// ending signals and the patience.
+bool DispatchUntil(const std::function<bool()>& done, DWORD patienceMs) {
+    wl_display* display = g_wl.display;
+    if (!display) return EndWait(WAIT_LOST);
+    DWORD start = MonotonicMilliseconds();
+    for (;;) {
+        while (wl_display_prepare_read(display) != 0)
+            if (wl_display_dispatch_pending(display) < 0) return EndWait(WAIT_LOST);
+        if (done()) {
+            wl_display_cancel_read(display);
+            return EndWait(WAIT_DONE);
+        }
+        auto waited = static_cast<DWORD>(MonotonicMilliseconds() - start);
+        WaitEnd end = EndingSignalSeen() ? WAIT_SIGNALLED : waited >= patienceMs ? WAIT_SILENT : WAIT_DONE;
+        if (end == WAIT_DONE && wl_display_flush(display) < 0 && errno != EAGAIN) end = WAIT_LOST;
+        if (end != WAIT_DONE) {
+            wl_display_cancel_read(display);
+            return EndWait(end);
+        }
+        pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
+        int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, static_cast<int>(patienceMs - waited));
+        if (ready > 0 && watched[0].revents != 0) {
+            if (wl_display_read_events(display) < 0) return EndWait(WAIT_LOST);
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (wl_display_dispatch_pending(display) < 0) return EndWait(WAIT_LOST);
+    }
 }
 
-bool Roundtrip() { return g_wl.display && wl_display_roundtrip(g_wl.display) >= 0; }
+bool Roundtrip() {
+    if (!g_wl.display) return EndWait(WAIT_LOST);
+    bool answered = false;
+    wl_callback* callback = wl_display_sync(g_wl.display);
+    wl_callback_add_listener(callback, &kSyncListener, &answered);
+    bool done = DispatchUntil([&answered] { return answered; });
+    wl_callback_destroy(callback);
+    return done;
+}
+
+WaitEnd LastWaitEnd() { return g_waitEnd; }
+
+std::string WhyNoAnswer(const std::string& consequence) {
+    switch (g_waitEnd) {
+    case WAIT_SIGNALLED: return {};
+    case WAIT_SILENT:
+        return std::string("the Wayland display ") + DisplayName() + " did not answer within " +
+               std::to_string(kAnswerPatienceMs / 1000) + " s; " + consequence;
+    default: return "the Wayland display closed the connection; " + consequence;
+    }
+}

@@ -58,23 +58,30 @@ void BufferPlace(int32_t transform, int32_t u, int32_t v, int32_t w, int32_t h, 
     }
 }
 
-// The buffer's pixels into the output's rectangle of the surface, turned
-// and scaled (nearest pixel) to its logical size.
-void LayInto(const Capture& c) {
-    const WaylandOutput* out = c.out;
-    bool turned = out->transform % 2 == 1;
+// Where a frame's pixels go: a rectangle of a picture.
+struct Target {
+    COLORREF* pixels;
+    int32_t width, height;  // the picture's
+    int32_t left, top, rectWidth, rectHeight;
+};
+
+// The buffer's pixels into the rectangle, turned as the output shows them;
+// pixel for pixel when the rectangle has the output's real size, else
+// scaled to it (nearest pixel).
+void LayInto(const Capture& c, const Target& t) {
+    bool turned = c.out->transform % 2 == 1;
     int32_t shownWidth = turned ? c.height : c.width, shownHeight = turned ? c.width : c.height;
-    for (int32_t y = 0; y < out->height; ++y) {
-        int32_t sy = out->top + y;
-        if (sy < 0 || sy >= g_screen.height) continue;
-        int32_t v = static_cast<int32_t>(static_cast<int64_t>(y) * shownHeight / out->height);
-        COLORREF* row = g_screen.pixels + static_cast<size_t>(sy) * static_cast<size_t>(g_screen.width);
-        for (int32_t x = 0; x < out->width; ++x) {
-            int32_t sx = out->left + x;
-            if (sx < 0 || sx >= g_screen.width) continue;
-            int32_t u = static_cast<int32_t>(static_cast<int64_t>(x) * shownWidth / out->width);
+    for (int32_t y = 0; y < t.rectHeight; ++y) {
+        int32_t sy = t.top + y;
+        if (sy < 0 || sy >= t.height) continue;
+        int32_t v = static_cast<int32_t>(static_cast<int64_t>(y) * shownHeight / t.rectHeight);
+        COLORREF* row = t.pixels + static_cast<size_t>(sy) * static_cast<size_t>(t.width);
+        for (int32_t x = 0; x < t.rectWidth; ++x) {
+            int32_t sx = t.left + x;
+            if (sx < 0 || sx >= t.width) continue;
+            int32_t u = static_cast<int32_t>(static_cast<int64_t>(x) * shownWidth / t.rectWidth);
             int32_t bx, by;
-            BufferPlace(out->transform, u, v, c.width, c.height, &bx, &by);
+            BufferPlace(c.out->transform, u, v, c.width, c.height, &bx, &by);
             if (c.yInverted) by = c.height - 1 - by;
             const auto* line = reinterpret_cast<const uint8_t*>(c.buffer.pixels) + static_cast<size_t>(by) * c.stride;
             row[sx] = ColorOf(reinterpret_cast<const uint32_t*>(line)[bx], c.format);
@@ -136,6 +143,24 @@ bool AllDone(const std::vector<Capture>& captures) {
     return std::all_of(captures.begin(), captures.end(), [](const Capture& c) { return c.done; });
 }
 
+// Takes a frame of each output, without the cursor (overlay_cursor 0);
+// false when the wait for them failed. A capture that failed is marked so.
+bool TakeFrames(std::vector<Capture>* captures) {
+    for (Capture& c : *captures) {
+        c.frame = zwlr_screencopy_manager_v1_capture_output(g_wl.screencopy, 0, c.out->output);
+        zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
+    }
+    return DispatchUntil([captures] { return AllDone(*captures); });
+}
+
+void DropFrames(std::vector<Capture>* captures) {
+    for (Capture& c : *captures) {
+        if (c.frame) zwlr_screencopy_frame_v1_destroy(c.frame);
+        FreeShmBuffer(&c.buffer);
+    }
+    captures->clear();
+}
+
 }  // namespace
 
 bool CaptureOutputs(std::string* why) {
@@ -156,30 +181,40 @@ bool CaptureOutputs(std::string* why) {
     captures.reserve(g_wl.outputs.size());
     for (auto& out : g_wl.outputs)
         if (out->Usable() && g_wl.screencopy) captures.push_back(Capture{.out = out.get(), .buffer = {}});
+    bool failed = !TakeFrames(&captures);
     for (Capture& c : captures) {
-        c.frame = zwlr_screencopy_manager_v1_capture_output(g_wl.screencopy, 0, c.out->output);
-        zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
-    }
-    bool connected = true;
-    while (connected && !AllDone(captures)) connected = wl_display_dispatch(g_wl.display) >= 0;
-    bool failed = !connected;
-    for (Capture& c : captures) {
+        const WaylandOutput* out = c.out;
         if (c.done && !c.failed)
-            LayInto(c);
+            LayInto(c, {g_screen.pixels, g_screen.width, g_screen.height, out->left, out->top, out->pixelWidth,
+                        out->pixelHeight});
         else
             failed = true;
-        zwlr_screencopy_frame_v1_destroy(c.frame);
-        FreeShmBuffer(&c.buffer);
     }
+    DropFrames(&captures);
     if (failed) {
         FreeWaylandScreen();
-        *why = "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
+        *why = LastWaitEnd() != WAIT_DONE
+                   ? WhyNoAnswer("the saver cannot start")
+                   : "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
         return false;
     }
     g_changeIndexes.assign(kChangeLogCapacity, 0);
     g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
     g_screen.changes = &g_changes;
     return true;
+}
+
+bool CaptureOwnPicture(WaylandOutput* out) {
+    if (!g_wl.screencopy || !out->Usable() || out->pixelWidth <= 0 || out->pixelHeight <= 0) return false;
+    std::vector<Capture> captures{Capture{.out = out, .buffer = {}}};
+    bool taken = TakeFrames(&captures) && captures[0].done && !captures[0].failed;
+    if (taken) {
+        out->picture.assign(static_cast<size_t>(out->pixelWidth) * static_cast<size_t>(out->pixelHeight), 0);
+        LayInto(captures[0], {out->picture.data(), out->pixelWidth, out->pixelHeight, 0, 0, out->pixelWidth,
+                              out->pixelHeight});
+    }
+    DropFrames(&captures);
+    return taken;
 }
 
 PixelSurface* WaylandScreen() { return &g_screen; }

@@ -1,8 +1,10 @@
 // One saver per session: the running saver holds a lock on a file in
-// $XDG_RUNTIME_DIR named after the Wayland display. The kernel drops the
-// lock with the process, so it never outlives a saver that crashed.
+// $XDG_RUNTIME_DIR named after the compositor it is connected to. The kernel
+// drops the lock with the process, so it never outlives a saver that crashed.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,14 +16,36 @@ namespace {
 
 int g_lock = -1;
 
+const char* Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// The compositor, whatever way WAYLAND_DISPLAY spells its socket
+// ("wayland-1", a full path, "../run/wayland-1", doubled slashes): the
+// socket's device and inode, found as libwayland finds the socket. A
+// connection handed over as a file descriptor (WAYLAND_SOCKET) has no path;
+// the process at its other end names the compositor then.
+std::string CompositorName(const char* runtimeDir) {
+    const char* display = Env("WAYLAND_DISPLAY");
+    std::string socket = display ? display : "wayland-0";
+    if (socket[0] != '/') socket = std::string(runtimeDir) + "/" + socket;
+    struct stat st{};
+    if (!Env("WAYLAND_SOCKET") && stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        return "wayland-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (g_wl.display && getsockopt(wl_display_get_fd(g_wl.display), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+        peer.pid > 0)
+        return "wayland-pid-" + std::to_string(peer.pid);
+    return {};
+}
+
 std::string LockPath() {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    if (!dir || !*dir) return {};
-    std::string display = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-    if (display.empty()) display = "wayland-0";
-    for (char& c : display)
-        if (c == '/') c = '_';
-    return std::string(dir) + "/zellvane-" + display + ".lock";
+    const char* dir = Env("XDG_RUNTIME_DIR");
+    if (!dir) return {};
+    std::string name = CompositorName(dir);
+    return name.empty() ? std::string() : std::string(dir) + "/zellvane-" + name + ".lock";
 }
 
 }  // namespace
@@ -30,7 +54,9 @@ bool ClaimSession(bool* otherSaverRunning, std::string* why) {
     *otherSaverRunning = false;
     std::string path = LockPath();
     if (path.empty()) {
-        Notice("XDG_RUNTIME_DIR is not set, so a second saver cannot be kept from starting");
+        Notice(Env("XDG_RUNTIME_DIR") ? "the Wayland compositor's socket cannot be found, so a second saver cannot "
+                                        "be kept from starting"
+                                      : "XDG_RUNTIME_DIR is not set, so a second saver cannot be kept from starting");
         return true;
     }
     g_lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -1,5 +1,6 @@
 // What the files of the Wayland backend share. Only platform/wayland/ includes it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct zxdg_output_v1;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct zwlr_screencopy_manager_v1;
+struct wp_viewporter;
+struct wp_viewport;
 
 // One wl_shm buffer of XRGB8888 pixels. Busy while the compositor holds it;
 // stale lists the pixels (surface indexes) written since it was last brought
@@ -43,15 +46,22 @@ struct WaylandOutput {
     bool logicalKnown = false;
     // From wl_output: the mode in pixels, the transform and the scale.
     int32_t modeWidth = 0, modeHeight = 0, transform = 0, scale = 1;
-    // Its rectangle in the saver's screen.
-    int32_t left = 0, top = 0;
+    // Its rectangle in the saver's screen, in the output's real pixels.
+    int32_t left = 0, top = 0, pixelWidth = 0, pixelHeight = 0;
+    // Came after the saver's screen was laid out: it shows a picture of its
+    // own (pixelWidth x pixelHeight), frozen when it came, not the screen.
+    bool added = false;
+    std::vector<COLORREF> picture;
 
     // The saver's window on it: a layer surface, or a fullscreen toplevel.
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    wp_viewport* viewport = nullptr;
+    // The surface's size (logical) and its buffers' (real pixels).
     int32_t surfaceWidth = 0, surfaceHeight = 0;
+    int32_t bufferWidth = 0, bufferHeight = 0;
     int32_t pendingWidth = 0, pendingHeight = 0;  // a toplevel's size until its surface is configured
     bool configured = false;
     ShmBuffer buffers[2];
@@ -75,6 +85,7 @@ struct WaylandDisplay {
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     uint32_t screencopyVersion = 0;
+    wp_viewporter* viewporter = nullptr;
     std::vector<std::unique_ptr<WaylandOutput>> outputs;
     // The saver's screen spans every output: its size, and where its top
     // left corner is in the compositor's layout.
@@ -85,20 +96,36 @@ struct WaylandDisplay {
 extern WaylandDisplay g_wl;
 
 // wayland_backend.cpp
-DWORD WaylandNow();
-// Sends what is queued and handles what came back; false when the
-// connection is gone.
+// How long the compositor may take to answer while the saver waits for it.
+constexpr DWORD kAnswerPatienceMs = 5000;
+// How the last wait for the compositor ended.
+enum WaitEnd { WAIT_DONE, WAIT_LOST, WAIT_SILENT, WAIT_SIGNALLED };
+// Handles the compositor's events until done() holds; false when the
+// connection is gone, the compositor stays silent past the patience, or an
+// ending signal came (LastWaitEnd tells which).
+bool DispatchUntil(const std::function<bool()>& done, DWORD patienceMs = kAnswerPatienceMs);
+// Sends what is queued and waits for all of it to be answered, as above.
 bool Roundtrip();
+WaitEnd LastWaitEnd();
+// Why the last wait failed, then "; " and the consequence; empty after an
+// ending signal, which ends the program without a word.
+std::string WhyNoAnswer(const std::string& consequence);
 
 // wayland_outputs.cpp: the outputs and the saver's screen over them.
 void BindOutput(uint32_t name, uint32_t version);
 void ForgetOutput(uint32_t name);
 bool LearnLayout(std::string* why);
+// Outputs that came after the layout: their sizes; false when the
+// connection is gone.
+bool LearnAddedOutputs(const std::vector<WaylandOutput*>& added);
 WaylandOutput* OutputOfSurface(const wl_surface* surface);
 void FreeOutputs();
 
 // wayland_capture.cpp: each output's picture once, into the surface.
 bool CaptureOutputs(std::string* why);
+// An output's picture of its own, for one that came later; false when it
+// could not be taken.
+bool CaptureOwnPicture(WaylandOutput* out);
 PixelSurface* WaylandScreen();
 void FreeWaylandScreen();
 
@@ -114,15 +141,20 @@ void HideWaylandWindows();
 HWND WaylandShownWindow();
 bool OwnSurface(const wl_surface* surface);
 void UncoverOutput(WaylandOutput* out);
+// Covers the outputs that came while the saver runs, each with its own
+// picture; false when the connection is gone.
+bool CoverAddedOutputs();
 
 // wayland_present.cpp: the surfaces show the picture.
 bool StartShowing(WaylandOutput* out);
 void StopShowing(WaylandOutput* out);
 void WaylandPresent(PixelSurface* surface);
 
-// wayland_input.cpp
+// wayland_events.cpp
 void BindSeat(uint32_t name, uint32_t version);
 void FreeSeat();
+bool SeatHasKeyboard();
+bool KeyboardOnSaver();
 bool WaylandWaitEvents(int32_t timeoutMs);
 // Posts a message to the saver window and has the wait return soon.
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,12 @@
 // The outputs and where they sit in the compositor's layout. The saver's
 // screen is the smallest rectangle holding all of them, as the root window
-// of X holds every monitor; what no output shows stays black.
+// of X holds every monitor; what no output shows stays black. It counts in
+// real pixels: each output takes as many as it shows (its mode), at its
+// place in the layout times the highest scale among them, so that outputs
+// of one scale touch as they do in the layout and none overlaps another.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/wayland/wayland_internal.h"
 #include "xdg-output-unstable-v1-client.h"
@@ -64,6 +68,23 @@ void GuessLogicalSize(WaylandOutput* out) {
     out->height = (turned ? out->modeWidth : out->modeHeight) / out->scale;
 }
 
+// What the output shows in real pixels: its mode, turned as it shows it.
+void LearnPixelSize(WaylandOutput* out) {
+    bool turned = out->transform % 2 == 1;
+    out->pixelWidth = turned ? out->modeHeight : out->modeWidth;
+    out->pixelHeight = turned ? out->modeWidth : out->modeHeight;
+    if (out->pixelWidth <= 0 || out->pixelHeight <= 0) {
+        out->pixelWidth = out->width * out->scale;
+        out->pixelHeight = out->height * out->scale;
+    }
+}
+
+void AskLogicalPlace(WaylandOutput* out) {
+    if (!g_wl.outputManager || out->xdgOutput || !out->output) return;
+    out->xdgOutput = zxdg_output_manager_v1_get_xdg_output(g_wl.outputManager, out->output);
+    zxdg_output_v1_add_listener(out->xdgOutput, &kXdgOutputListener, out);
+}
+
 void DropOutput(WaylandOutput* out) {
     if (out->xdgOutput) zxdg_output_v1_destroy(out->xdgOutput);
     // release came with version 3; older outputs can only be destroyed.
@@ -84,6 +105,7 @@ void BindOutput(uint32_t name, uint32_t version) {
     out->output = static_cast<wl_output*>(
         wl_registry_bind(g_wl.registry, name, &wl_output_interface, out->version));
     wl_output_add_listener(out->output, &kOutputListener, out.get());
+    out->added = g_wl.width > 0;
     g_wl.outputs.push_back(std::move(out));
 }
 
@@ -99,45 +121,58 @@ void ForgetOutput(uint32_t name) {
 
 bool LearnLayout(std::string* why) {
     if (!Roundtrip()) {
-        *why = "the Wayland display closed the connection; the saver cannot start";
+        *why = WhyNoAnswer("the saver cannot start");
         return false;
     }
     if (g_wl.outputManager) {
-        for (auto& out : g_wl.outputs) {
-            out->xdgOutput = zxdg_output_manager_v1_get_xdg_output(g_wl.outputManager, out->output);
-            zxdg_output_v1_add_listener(out->xdgOutput, &kXdgOutputListener, out.get());
-        }
+        for (auto& out : g_wl.outputs) AskLogicalPlace(out.get());
         if (!Roundtrip()) {
-            *why = "the Wayland display closed the connection; the saver cannot start";
+            *why = WhyNoAnswer("the saver cannot start");
             return false;
         }
     }
-    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    int32_t left = INT32_MAX, top = INT32_MAX;
+    double density = 1;  // real pixels per logical pixel, the highest
     for (auto& out : g_wl.outputs) {
         GuessLogicalSize(out.get());
         if (out->width <= 0 || out->height <= 0) continue;
+        LearnPixelSize(out.get());
         left = std::min(left, out->x);
         top = std::min(top, out->y);
-        right = std::max(right, out->x + out->width);
-        bottom = std::max(bottom, out->y + out->height);
+        density = std::max({density, static_cast<double>(out->pixelWidth) / out->width,
+                            static_cast<double>(out->pixelHeight) / out->height});
     }
-    if (left >= right || top >= bottom) {
+    if (left == INT32_MAX) {
         *why = "the Wayland compositor shows no output; the saver cannot start";
         return false;
     }
-    if (right - left > kMaxScreenSide || bottom - top > kMaxScreenSide) {
-        *why = "the outputs span " + std::to_string(right - left) + "x" + std::to_string(bottom - top) +
+    int64_t right = 0, bottom = 0;
+    for (auto& out : g_wl.outputs) {
+        if (out->width <= 0 || out->height <= 0) continue;
+        out->left = static_cast<int32_t>(std::lround((out->x - static_cast<double>(left)) * density));
+        out->top = static_cast<int32_t>(std::lround((out->y - static_cast<double>(top)) * density));
+        right = std::max<int64_t>(right, int64_t{out->left} + out->pixelWidth);
+        bottom = std::max<int64_t>(bottom, int64_t{out->top} + out->pixelHeight);
+    }
+    if (right > kMaxScreenSide || bottom > kMaxScreenSide) {
+        *why = "the outputs span " + std::to_string(right) + "x" + std::to_string(bottom) +
                " pixels, more than the " + std::to_string(kMaxScreenSide) +
                " a side that the saver's 16-bit coordinates reach; the saver cannot start";
         return false;
     }
     g_wl.originX = left;
     g_wl.originY = top;
-    g_wl.width = right - left;
-    g_wl.height = bottom - top;
-    for (auto& out : g_wl.outputs) {
-        out->left = out->x - left;
-        out->top = out->y - top;
+    g_wl.width = static_cast<int32_t>(right);
+    g_wl.height = static_cast<int32_t>(bottom);
+    return true;
+}
+
+bool LearnAddedOutputs(const std::vector<WaylandOutput*>& added) {
+    for (WaylandOutput* out : added) AskLogicalPlace(out);
+    if (!Roundtrip()) return false;
+    for (WaylandOutput* out : added) {
+        GuessLogicalSize(out);
+        LearnPixelSize(out);
     }
     return true;
 }

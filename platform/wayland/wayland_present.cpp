@@ -1,12 +1,16 @@
-// Shows the surface on the outputs. Each output has two buffers: after a
-// tick only the pixels the tick wrote are copied into a buffer the
-// compositor has released, only they are damaged (a run along a row as one
-// rectangle, a lone pixel as its own) and the surface is committed once. A
-// buffer that comes back is brought up to date at once, so the next tick
-// again writes only its own pixels.
+// Shows the surface on the outputs, each in its real pixels: the buffers
+// hold as many pixels as the output shows, and the surface is told their
+// scale (an integer one) or their size on the output (viewporter, for a
+// fractional scale). Each output has two buffers: after a tick only the
+// pixels the tick wrote are copied into a buffer the compositor has
+// released, only they are damaged (the box round those of each 32x32 tile)
+// and the surface is committed once. A buffer that comes back is brought up
+// to date at once, so the next tick again writes only its own pixels.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/wayland/wayland_internal.h"
+#include "viewporter-client.h"
 
 namespace {
 
@@ -14,19 +18,34 @@ namespace {
 constexpr size_t kListedPixels = 1u << 18;
 // Past this many rectangles the damage is their bounding box.
 constexpr size_t kDamageRects = 256;
+constexpr int32_t kTileSide = 32;
+
+struct Dot {
+    uint32_t tile;
+    int32_t x, y;
+};
+struct Box {
+    int32_t left, top, right, bottom;
+};
 
 std::vector<uint32_t> g_indexes;
+std::vector<Dot> g_dots;
+std::vector<Box> g_boxes;
 
 // COLORREF 0x00BBGGRR as XRGB8888 0x00RRGGBB.
 uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
+// An output that came later shows its own picture, the others their part
+// of the saver's screen.
 void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
-    const PixelSurface* s = WaylandScreen();
+    PixelSurface own{const_cast<COLORREF*>(out->picture.data()), out->pixelWidth, out->pixelHeight, nullptr};
+    const PixelSurface* s = out->picture.empty() ? WaylandScreen() : &own;
+    int32_t left = out->picture.empty() ? out->left : 0, top = out->picture.empty() ? out->top : 0;
     for (int32_t y = 0; y < b->height; ++y) {
         uint32_t* row = b->pixels + static_cast<size_t>(y) * static_cast<size_t>(b->width);
-        int32_t sy = out->top + y;
+        int32_t sy = top + y;
         for (int32_t x = 0; x < b->width; ++x) {
-            int32_t sx = out->left + x;
+            int32_t sx = left + x;
             row[x] = SurfaceContains(s, sx, sy)
                          ? Xrgb(s->pixels[static_cast<size_t>(sy) * static_cast<size_t>(s->width) +
                                           static_cast<size_t>(sx)])
@@ -55,43 +74,45 @@ void BringUpToDate(const WaylandOutput* out, ShmBuffer* b) {
     b->staleAll = false;
 }
 
+// In the buffer's pixels; before damage_buffer, the whole surface.
 void Damage(wl_surface* surface, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (g_wl.compositorVersion >= 4)
         wl_surface_damage_buffer(surface, x, y, width, height);
     else
-        wl_surface_damage(surface, x, y, width, height);
+        wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
 }
 
-// The changed pixels in index order, each once; neighbours in a row as one
-// rectangle.
+// The changed pixels grouped by tile of the buffer: each tile that holds
+// any is damaged as the box round them, as the X11 backend sends its
+// pixels, so that a tick's scattered pixels give the compositor one
+// rectangle a tile rather than one a pixel.
 void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
-    std::vector<uint32_t>& list = out->unshown;
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
     auto width = static_cast<uint32_t>(WaylandScreen()->width);
-    struct Rect {
-        int32_t x, y, width;
-    };
-    std::vector<Rect> rects;
-    for (size_t i = 0; i < list.size();) {
-        size_t end = i + 1;
-        while (end < list.size() && list[end] == list[end - 1] + 1 && list[end] % width != 0) ++end;
-        rects.push_back({static_cast<int32_t>(list[i] % width) - out->left,
-                         static_cast<int32_t>(list[i] / width) - out->top, static_cast<int32_t>(end - i)});
-        i = end;
+    uint32_t across = static_cast<uint32_t>((b->width + kTileSide - 1) / kTileSide);
+    g_dots.clear();
+    for (uint32_t i : out->unshown) {
+        int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
+        if (x < 0 || y < 0 || x >= b->width || y >= b->height) continue;
+        uint32_t tile = static_cast<uint32_t>(y / kTileSide) * across + static_cast<uint32_t>(x / kTileSide);
+        g_dots.push_back({tile, x, y});
     }
-    if (rects.size() > kDamageRects) {
-        int32_t left = b->width, top = b->height, right = 0, bottom = 0;
-        for (const Rect& r : rects) {
-            left = std::min(left, r.x);
-            top = std::min(top, r.y);
-            right = std::max(right, r.x + r.width);
-            bottom = std::max(bottom, r.y + 1);
-        }
-        Damage(out->surface, left, top, right - left, bottom - top);
-        return;
+    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& p, const Dot& q) { return p.tile < q.tile; });
+    g_boxes.clear();
+    for (size_t i = 0; i < g_dots.size(); ++i) {
+        const Dot& d = g_dots[i];
+        if (i == 0 || d.tile != g_dots[i - 1].tile) g_boxes.push_back({d.x, d.y, d.x + 1, d.y + 1});
+        Box& box = g_boxes.back();
+        box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x + 1),
+               std::max(box.bottom, d.y + 1)};
     }
-    for (const Rect& r : rects) Damage(out->surface, r.x, r.y, r.width, 1);
+    if (g_boxes.size() > kDamageRects) {
+        Box all = g_boxes.front();
+        for (const Box& box : g_boxes)
+            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+                   std::max(all.bottom, box.bottom)};
+        g_boxes.assign(1, all);
+    }
+    for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
 // Shows what has not been shown, in a released buffer; with both held, the
@@ -155,22 +176,53 @@ void NoteChanges(WaylandOutput* out, const std::vector<uint32_t>& changed, bool 
 const std::vector<uint32_t>& ChangesOn(const WaylandOutput* out, const PixelSurface* s, const ChangeLog* log) {
     g_indexes.clear();
     auto width = static_cast<uint32_t>(s->width);
-    bool whole = out->left <= 0 && out->top <= 0 && out->left + out->surfaceWidth >= s->width &&
-                 out->top + out->surfaceHeight >= s->height;
+    bool whole = out->left <= 0 && out->top <= 0 && out->left + out->bufferWidth >= s->width &&
+                 out->top + out->bufferHeight >= s->height;
     for (uint32_t k = 0; k < log->count; ++k) {
         uint32_t i = log->index[k];
         int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
-        if (whole || (x >= 0 && y >= 0 && x < out->surfaceWidth && y < out->surfaceHeight)) g_indexes.push_back(i);
+        if (whole || (x >= 0 && y >= 0 && x < out->bufferWidth && y < out->bufferHeight)) g_indexes.push_back(i);
     }
     return g_indexes;
+}
+
+// The buffers' size for the configured surface, in real pixels, and how
+// the compositor is to fit them to the surface. Where the surface covers
+// the output as laid out, that is the output's own pixel size. Without
+// viewporter a fractional scale cannot be told: the buffers then take the
+// output's integer scale, and the compositor scales them down.
+void FitBuffers(WaylandOutput* out) {
+    int32_t w = out->surfaceWidth, h = out->surfaceHeight;
+    bool asLaidOut = w == out->width && h == out->height;
+    auto inPixels = [](int32_t size, int32_t pixels, int32_t logical) {
+        return static_cast<int32_t>(std::lround(static_cast<double>(size) * pixels / logical));
+    };
+    out->bufferWidth = asLaidOut ? out->pixelWidth : inPixels(w, out->pixelWidth, out->width);
+    out->bufferHeight = asLaidOut ? out->pixelHeight : inPixels(h, out->pixelHeight, out->height);
+    int32_t scale = out->bufferWidth / w;
+    bool integral = scale >= 1 && out->bufferWidth == w * scale && out->bufferHeight == h * scale;
+    if (!integral && !out->viewport) {
+        scale = std::max(out->scale, 1);
+        out->bufferWidth = w * scale;
+        out->bufferHeight = h * scale;
+        integral = true;
+    }
+    if (g_wl.compositorVersion < 3) {
+        out->bufferWidth = w;
+        out->bufferHeight = h;
+        return;
+    }
+    wl_surface_set_buffer_scale(out->surface, integral ? scale : 1);
+    if (out->viewport) wp_viewport_set_destination(out->viewport, integral ? -1 : w, integral ? -1 : h);
 }
 
 }  // namespace
 
 // Fresh buffers of the configured size, the whole picture in the first.
 bool StartShowing(WaylandOutput* out) {
+    FitBuffers(out);
     for (ShmBuffer& b : out->buffers)
-        if (!MakeShmBuffer(out->surfaceWidth, out->surfaceHeight, out->surfaceWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
+        if (!MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
                            &kBufferListener, out))
             return false;
     out->unshown.clear();
@@ -192,7 +244,7 @@ void WaylandPresent(PixelSurface* surface) {
     if (!log || surface != WaylandScreen()) return;
     if (WaylandShownWindow() && (log->count || log->overflow)) {
         for (auto& out : g_wl.outputs) {
-            if (!out->surface || !out->configured) continue;
+            if (!out->surface || !out->configured || !out->picture.empty()) continue;
             NoteChanges(out.get(), ChangesOn(out.get(), surface, log), log->overflow);
             Commit(out.get());
         }

@@ -4,13 +4,14 @@
 // output instead.
 #include "platform/wayland/wayland_internal.h"
 #include "platform/user.h"
+#include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 namespace {
 
-// Roundtrips to wait for every surface to be configured and shown.
-constexpr int kShowRoundtrips = 20;
+// How long the keyboard may take to come to the saver's surfaces.
+constexpr DWORD kKeyboardPatienceMs = 500;
 
 HWND g_window = nullptr;
 
@@ -102,6 +103,7 @@ void CoverWithToplevel(WaylandOutput* out) {
 
 void Cover(WaylandOutput* out) {
     out->surface = wl_compositor_create_surface(g_wl.compositor);
+    if (g_wl.viewporter) out->viewport = wp_viewporter_get_viewport(g_wl.viewporter, out->surface);
     MakeOpaque(out);
     if (g_wl.layerShell)
         CoverWithLayer(out);
@@ -115,6 +117,8 @@ void Cover(WaylandOutput* out) {
 
 void UncoverOutput(WaylandOutput* out) {
     StopShowing(out);
+    if (out->viewport) wp_viewport_destroy(out->viewport);
+    out->viewport = nullptr;
     if (out->layer) zwlr_layer_surface_v1_destroy(out->layer);
     if (out->toplevel) xdg_toplevel_destroy(out->toplevel);
     if (out->xdgSurface) xdg_surface_destroy(out->xdgSurface);
@@ -125,6 +129,31 @@ void UncoverOutput(WaylandOutput* out) {
     out->surface = nullptr;
     out->configured = false;
     out->surfaceWidth = out->surfaceHeight = 0;
+    out->bufferWidth = out->bufferHeight = 0;
+}
+
+// Outputs created or enabled while the saver runs are not in its screen:
+// each is covered at once with the picture it shows as it comes, which
+// stays frozen until the saver ends. What shows there before the surface
+// does is the compositor's first frames of it.
+bool CoverAddedOutputs() {
+    std::vector<WaylandOutput*> added;
+    for (auto& out : g_wl.outputs)
+        if (out->added && !out->gone && !out->surface) added.push_back(out.get());
+    if (added.empty()) return true;
+    if (!LearnAddedOutputs(added)) return LastWaitEnd() != WAIT_LOST;
+    for (WaylandOutput* out : added) {
+        out->added = false;
+        if (!out->Usable()) continue;
+        if (!CaptureOwnPicture(out)) {
+            if (LastWaitEnd() == WAIT_LOST) return false;
+            if (LastWaitEnd() != WAIT_SIGNALLED)
+                Notice("the Wayland compositor did not give the picture of an output that came; it shows black");
+            out->picture.assign(static_cast<size_t>(out->pixelWidth) * static_cast<size_t>(out->pixelHeight), 0);
+        }
+        if (!out->gone && g_window) Cover(out);
+    }
+    return true;
 }
 
 namespace {
@@ -142,19 +171,23 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
     if (g_window || width <= 0 || height <= 0 || !g_wl.display) return false;
     g_window = window;
     for (auto& out : g_wl.outputs)
-        if (out->Usable()) Cover(out.get());
-    for (int i = 0; i < kShowRoundtrips && !AllConfigured(); ++i)
-        if (!Roundtrip()) break;
+        if (out->Usable() && !out->added) Cover(out.get());
+    DispatchUntil(AllConfigured);
     bool shown = false;
     for (auto& out : g_wl.outputs) shown = shown || out->configured;
     if (!shown) {
-        Notice("the Wayland compositor did not show the saver's surfaces");
+        if (LastWaitEnd() != WAIT_SIGNALLED) Notice("the Wayland compositor did not show the saver's surfaces");
         WaylandHideWindow(window);
         return false;
     }
     // Once more, so that the pointer's entry into the new surfaces arrives
-    // before the window's first mouse move asks where the pointer is.
+    // before the window's first mouse move asks where the pointer is. The
+    // keyboard's comes with it, unless another program (a locker, another
+    // overlay) holds it: keys then go there, which the user should know.
     Roundtrip();
+    if (SeatHasKeyboard() && !KeyboardOnSaver() && !DispatchUntil(KeyboardOnSaver, kKeyboardPatienceMs) &&
+        LastWaitEnd() == WAIT_SILENT)
+        Notice("another program holds the keyboard; keys may not reach the saver");
     return true;
 }
 

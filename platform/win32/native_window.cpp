@@ -66,6 +66,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         NativePaint(window);
         return 0;
     case WM_ERASEBKGND:
+        NativeErase(window, reinterpret_cast<HDC>(wParam));
         return 1;
     case WM_SETCURSOR:
         if (g_host) break;

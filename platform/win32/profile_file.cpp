@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -110,30 +111,40 @@ HANDLE CreateCopy(const std::wstring& path, std::wstring* copy) {
 
 }  // namespace
 
-bool LoadProfileFile(const char* fileName, std::string* text) {
+ProfileLoad LoadProfileFile(const char* fileName, std::string* text, std::string* why) {
     std::wstring path = ProfilePath(fileName);
-    if (path.empty()) return false;
+    if (path.empty()) return PROFILE_ABSENT;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+    if (file == INVALID_HANDLE_VALUE) return PROFILE_ABSENT;
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
         CloseHandle(file);
-        return false;
+        return PROFILE_ABSENT;
     }
+    // The size is looked at before any of it is read, and again as it is
+    // read, for a file that grows meanwhile.
+    uint64_t seen = static_cast<uint64_t>(size.QuadPart);
     std::string content;
     char chunk[65536];
-    for (;;) {
+    while (seen <= kMaxProfileBytes) {
         DWORD got = 0;
         if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+            *why = "cannot read " + Narrow(path.c_str()) + ": " + LastError();
             CloseHandle(file);
-            return false;
+            return PROFILE_REFUSED;
         }
         if (got == 0) break;
         content.append(chunk, got);
+        seen = std::max<uint64_t>(seen, content.size());
     }
     CloseHandle(file);
+    if (seen > kMaxProfileBytes) {
+        *why = ProfileTooLarge(Narrow(path.c_str()), seen);
+        return PROFILE_REFUSED;
+    }
     if (text) *text = std::move(content);
-    return true;
+    return PROFILE_READ;
 }
 
 bool SaveProfileFile(const char* fileName, const std::string& text, std::string* error) {
@@ -145,6 +156,10 @@ bool SaveProfileFile(const char* fileName, const std::string& text, std::string*
     if (!MakeFolder(folder))
         return Fail(error, "cannot create the folder " + Narrow(folder.c_str()) + ": " + LastError());
     if (!SafeToReplace(path, &exists)) return Fail(error, shown + " cannot be read, so it is not replaced");
+    // A read-only profile is the user's choice; the system would replace it.
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (exists && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return Fail(error, shown + " is read-only, so it is left as it is");
     std::wstring copy;
     HANDLE file = CreateCopy(path, &copy);
     if (file == INVALID_HANDLE_VALUE) return Fail(error, "cannot write " + shown + ": " + LastError());

@@ -112,6 +112,12 @@ StartAnswer StartSaver(const StartRequest& request, std::string* why) {
         *why = "there is no root window to draw on here; the saver cannot start";
         return START_FAILED;
     }
+    // -window asks for an ordinary window, which only the X11 and Wayland
+    // backends give; the full screen in its place would surprise.
+    if (request.ownWindow) {
+        *why = "-window: there is no saver in an ordinary window here; the saver cannot start";
+        return START_FAILED;
+    }
     // In a host's window (a preview) every saver the host starts runs.
     if (!request.inHostWindow) {
         bool other = false;
@@ -152,8 +158,24 @@ bool OtherActiveWindow() { return true; }
 }  // namespace
 
 const PlatformBackend g_win32Backend = {
-    "win32", Wanted, Start, Stop, Screen, Present, ShowWindow, HideWindow, WaitEvents, Now, CursorPos, MoveCursor,
-    ShowCursor, Win32RunDialog, Win32EndDialog, Win32SendDlgItemMessage, OtherActiveWindow,
+    .name = "win32",
+    .userHelp = "the Windows desktop",
+    .Wanted = Wanted,
+    .Start = Start,
+    .Stop = Stop,
+    .Screen = Screen,
+    .Present = Present,
+    .ShowWindow = ShowWindow,
+    .HideWindow = HideWindow,
+    .WaitEvents = WaitEvents,
+    .Now = Now,
+    .CursorPos = CursorPos,
+    .MoveCursor = MoveCursor,
+    .ShowCursor = ShowCursor,
+    .RunDialog = Win32RunDialog,
+    .EndDialog = Win32EndDialog,
+    .SendDlgItemMessage = Win32SendDlgItemMessage,
+    .OtherActiveWindow = OtherActiveWindow,
 };
 
 void Win32Post(void* record, uint16_t message, uint16_t wParam, int32_t lParam) {

@@ -33,6 +33,7 @@ public:
     void Act(int control) { input_->Act(dialog_, control); }
     void Close() { input_->Close(dialog_); }
     void FocusMoved() { input_->FocusMoved(dialog_); }
+    void Key(WPARAM key, UINT modifiers) { input_->Key(dialog_, key, modifiers); }
 
     // Every key no control takes is the dialog manager's: FLTK's own moves
     // between widgets by their places and would give Enter to one button.
@@ -97,10 +98,17 @@ public:
         for (int i = 0; i < size() - 1; ++i) list.items.emplace_back(menu()[i].text ? menu()[i].text : "");
         DropDownPlace place{window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, textfont(),
                             textsize()};
-        int entry = DropDownList(place, list);
+        PassedKey passed{};
+        int entry = DropDownList(place, list, [this](int marked) { Select(marked); }, &passed);
         // The open list took FLTK's focus with it.
         take_focus();
-        if (entry < 0 || entry == value()) return;
+        if (entry >= 0) Select(entry);
+        if (passed.passed) static_cast<DialogWindow*>(window())->Key(passed.key, passed.modifiers);
+    }
+
+    // The box shows the entry, and the dialog hears of the change.
+    void Select(int entry) {
+        if (entry == value()) return;
         value(entry);
         redraw();
         do_callback();

@@ -18,9 +18,9 @@ constexpr int kIsoLeftTab = 0xfe20;  // what some keyboards send for Shift+Tab
 class OpenList : public Fl_Menu_Window {
 public:
     OpenList(int x, int y, int w, int rows, int rowHeight, const ControlState& list, Fl_Font font,
-             Fl_Fontsize size)
+             Fl_Fontsize size, const std::function<void(int)>& select, PassedKey* passed)
         : Fl_Menu_Window(x, y, w, rows * rowHeight + 2 * kFrame), list_(list), rows_(rows), rowHeight_(rowHeight),
-          font_(font), size_(size) {
+          font_(font), size_(size), select_(select), passed_(passed) {
         end();
         set_override();
         set_modal();
@@ -90,8 +90,15 @@ private:
     void Key(WPARAM key, UINT modifiers) {
         DroppedListResult r = DroppedListKey(list_, marked_, key, modifiers);
         switch (r.action) {
-        case DROPPED_MOVE: Mark(r.entry); break;
+        case DROPPED_MOVE:
+            Mark(r.entry);
+            select_(r.entry);
+            break;
         case DROPPED_PICK: Finish(r.entry); break;
+        case DROPPED_PICK_AND_PASS:
+            *passed_ = {true, key, modifiers};
+            Finish(r.entry);
+            break;
         case DROPPED_CANCEL: Finish(-1); break;
         case DROPPED_NOTHING: break;
         }
@@ -130,6 +137,8 @@ private:
     int rows_, rowHeight_;
     Fl_Font font_;
     Fl_Fontsize size_;
+    const std::function<void(int)>& select_;
+    PassedKey* passed_;
     int top_ = 0;  // the entry in the first row
     int marked_ = -1;
     int picked_ = -1;
@@ -173,7 +182,9 @@ bool VirtualKeyOfEvent(WPARAM* key, UINT* modifiers) {
     return false;
 }
 
-int DropDownList(const DropDownPlace& place, const ControlState& list) {
+int DropDownList(const DropDownPlace& place, const ControlState& list, const std::function<void(int)>& select,
+                 PassedKey* passed) {
+    *passed = {false, 0, 0};
     fl_font(place.font, place.size);
     int rowHeight = fl_height();
     int sx = 0, sy = 0, sw = 0, sh = 0;
@@ -184,6 +195,6 @@ int DropDownList(const DropDownPlace& place, const ControlState& list) {
     int height = rows * rowHeight + 2 * kFrame;
     int top = DropDownTop(place.y, place.height, height, sy, sh);
     int left = std::max(sx, std::min(place.x, sx + sw - place.width));
-    OpenList open(left, top, place.width, rows, rowHeight, list, place.font, place.size);
+    OpenList open(left, top, place.width, rows, rowHeight, list, place.font, place.size, select, passed);
     return open.Run();
 }

@@ -1,6 +1,8 @@
 // The dropped-down part of a drop-down list, and the keys of FLTK events as
 // the platform's virtual keys. Only the dialog files of platform/x11/ include it.
 #pragma once
+#include <functional>
+
 #include <FL/Enumerations.H>
 
 #include "platform/dialog_controls.h"
@@ -18,7 +20,17 @@ struct DropDownPlace {
     Fl_Fontsize size;
 };
 
+// A key that closes the list and then goes on to the dialog.
+struct PassedKey {
+    bool passed;
+    WPARAM key;
+    UINT modifiers;
+};
+
 // Shows the list's entries under its box (over it where the screen has no
 // room below), the selected one marked, until the user picks an entry or
-// leaves; returns the entry picked, or -1.
-int DropDownList(const DropDownPlace& place, const ControlState& list);
+// leaves; returns the entry picked, or -1. Each entry a key marks is
+// selected at once through select; a key the dialog takes next is left in
+// *passed.
+int DropDownList(const DropDownPlace& place, const ControlState& list, const std::function<void(int)>& select,
+                 PassedKey* passed);

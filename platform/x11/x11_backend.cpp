@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/ending_signals.h"
-#include "platform/x11/dialogs.h"
+#include "platform/x11/x11_dialogs.h"
 #include "platform/x11/x11_internal.h"
 
 #include <X11/extensions/XShm.h>
@@ -176,18 +175,26 @@ bool OtherActiveWindow() { return true; }
 }  // namespace
 
 const PlatformBackend g_x11Backend = {
-    "x11", Wanted, Start, Stop, X11Screen, X11Present, X11ShowWindow, X11HideWindow, X11WaitEvents, X11Now,
-    X11CursorPos, X11MoveCursor, X11ShowCursor,
+    .name = "x11",
+    .userHelp = "an X server (also XWayland): the default but for the saver under WAYLAND_DISPLAY, "
+                "and always the configuration dialog's",
+    .Wanted = Wanted,
+    .Start = Start,
+    .Stop = Stop,
+    .Screen = X11Screen,
+    .Present = X11Present,
+    .ShowWindow = X11ShowWindow,
+    .HideWindow = X11HideWindow,
+    .WaitEvents = X11WaitEvents,
+    .CursorPos = X11CursorPos,
+    .MoveCursor = X11MoveCursor,
+    .ShowCursor = X11ShowCursor,
     // Dialogs: FLTK windows built from the templates.
-    RunFltkDialog, EndFltkDialog, FltkSendDlgItemMessage, OtherActiveWindow,
+    .RunDialog = RunFltkDialog,
+    .EndDialog = EndFltkDialog,
+    .SendDlgItemMessage = FltkSendDlgItemMessage,
+    .OtherActiveWindow = OtherActiveWindow,
 };
-
-DWORD X11Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
-    return static_cast<DWORD>(ms);
-}
 
 void TrapErrors() {
     XSync(g_x11.display, False);

@@ -1,7 +1,6 @@
 // The pointer: where it is, moving it, and hiding it over the saver window
 // with a cursor that has no visible pixel.
-#include <algorithm>
-
+#include "platform/input_codes.h"
 #include "platform/x11/x11_internal.h"
 
 namespace {
@@ -11,7 +10,6 @@ Cursor g_invisible = 0;
 Window g_cursorWindow = 0;
 POINT g_lastKnown{0, 0};
 
-int16_t Clip(int v, int size) { return static_cast<int16_t>(std::clamp(v, 0, std::max(size - 1, 0))); }
 
 Cursor InvisibleCursor() {
     if (g_invisible) return g_invisible;
@@ -34,13 +32,13 @@ POINT X11CursorPos() {
     // In a window of our own its corner is the saver's screen origin.
     Window frame = g_x11.ownWindow ? g_x11.host : g_x11.root;
     if (XQueryPointer(g_x11.display, frame, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask))
-        g_lastKnown = {Clip(windowX, g_x11.width), Clip(windowY, g_x11.height)};
+        g_lastKnown = {ClipToScreen(windowX, g_x11.width), ClipToScreen(windowY, g_x11.height)};
     return g_lastKnown;
 }
 
 void X11MoveCursor(int x, int y) {
     Window frame = g_x11.ownWindow ? g_x11.host : g_x11.root;
-    XWarpPointer(g_x11.display, None, frame, 0, 0, 0, 0, Clip(x, g_x11.width), Clip(y, g_x11.height));
+    XWarpPointer(g_x11.display, None, frame, 0, 0, 0, 0, ClipToScreen(x, g_x11.width), ClipToScreen(y, g_x11.height));
     XFlush(g_x11.display);
 }
 

@@ -15,7 +15,6 @@
 #include "platform/x11/x11_internal.h"
 
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -30,29 +29,11 @@ WPARAM MouseKeys(unsigned state) {
     return keys;
 }
 
-bool IsAltKey(KeySym key) { return key == XK_Alt_L || key == XK_Alt_R || key == XK_Meta_L || key == XK_Meta_R; }
-
-// The virtual-key code where one is obvious; the saver only needs to know a key went down.
-WPARAM VirtualKey(KeySym key) {
-    if (key >= XK_a && key <= XK_z) return static_cast<WPARAM>(key - XK_a + 'A');
-    if ((key >= XK_A && key <= XK_Z) || (key >= XK_0 && key <= XK_9) || key == XK_space)
-        return static_cast<WPARAM>(key);
-    switch (key) {
-    case XK_BackSpace: return 0x08;
-    case XK_Tab: return 0x09;
-    case XK_Return: return 0x0D;
-    case XK_Escape: return 0x1B;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    default: return IsAltKey(key) ? VK_MENU : 0;
-    }
-}
-
 void OnKeyPress(HWND window, XKeyEvent& e) {
     KeySym key = XLookupKeysym(&e, 0);
-    bool alt = (e.state & Mod1Mask) || IsAltKey(key);
+    bool alt = (e.state & Mod1Mask) || IsAltKeysym(static_cast<uint32_t>(key));
     LPARAM lParam = 1 | static_cast<LPARAM>((e.keycode & 0xFF) << 16) | (alt ? kKeyAltDown : 0);
-    PostMessage(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(key), lParam);
+    PostMessage(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOfKeysym(static_cast<uint32_t>(key)), lParam);
 }
 
 // Buttons 1 to 3 are the left, middle and right buttons. Any other (wheel
@@ -76,6 +57,10 @@ void Translate(XEvent& e) {
     if (HandleSelectionEvent(e)) return;
     if (e.type == MappingNotify) {
         XRefreshKeyboardMapping(&e.xmapping);
+        return;
+    }
+    if (e.type == ConfigureNotify && e.xconfigure.window == g_x11.root && g_x11.root != g_x11.host) {
+        CoverGrownScreen(static_cast<unsigned>(e.xconfigure.width), static_cast<unsigned>(e.xconfigure.height));
         return;
     }
     HWND window = WindowOf(e.xany.window);

@@ -67,13 +67,27 @@ void NameOwnWindow(Window window) {
     XSetWMProtocols(g_x11.display, window, &closing, 1);
 }
 
+// -geometry's -X and -Y, as X programs read them: the distance from the
+// screen's right (bottom) edge to the window's, the gravity telling the
+// window manager which corner to keep there.
+void PlaceOwnWindow(const StartRequest& request, int* x, int* y, int* gravity) {
+    *x = request.windowX;
+    *y = request.windowY;
+    if (request.windowXFromRight) *x = DisplayWidth(g_x11.display, g_x11.screen) - request.windowWidth - *x;
+    if (request.windowYFromBottom) *y = DisplayHeight(g_x11.display, g_x11.screen) - request.windowHeight - *y;
+    static constexpr int kGravity[2][2] = {{NorthWestGravity, NorthEastGravity},
+                                           {SouthWestGravity, SouthEastGravity}};
+    *gravity = kGravity[request.windowYFromBottom][request.windowXFromRight];
+}
+
 // The run's picture is taken at one size: the window keeps it.
-void FixSize(Window window, const StartRequest& request) {
+void FixSize(Window window, const StartRequest& request, int x, int y, int gravity) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
-    hints->flags = PPosition | PSize | PMinSize | PMaxSize | USPosition | USSize;
-    hints->x = request.windowX;
-    hints->y = request.windowY;
+    hints->flags = PPosition | PSize | PMinSize | PMaxSize | USPosition | USSize | PWinGravity;
+    hints->x = x;
+    hints->y = y;
+    hints->win_gravity = gravity;
     hints->width = hints->min_width = hints->max_width = request.windowWidth;
     hints->height = hints->min_height = hints->max_height = request.windowHeight;
     XSetWMNormalHints(g_x11.display, window, hints);
@@ -113,15 +127,17 @@ bool OpenOwnWindow(const StartRequest& request, std::string* why) {
         *why = "the window has no size; the saver cannot start";
         return false;
     }
+    int x = 0, y = 0, gravity = 0;
+    PlaceOwnWindow(request, &x, &y, &gravity);
     XSetWindowAttributes a{};
     a.background_pixmap = None;
     a.border_pixel = 0;
-    Window window = XCreateWindow(g_x11.display, g_x11.root, request.windowX, request.windowY,
+    Window window = XCreateWindow(g_x11.display, g_x11.root, x, y,
                                   static_cast<unsigned>(request.windowWidth),
                                   static_cast<unsigned>(request.windowHeight), 0, CopyFromParent, InputOutput,
                                   CopyFromParent, CWBackPixmap | CWBorderPixel, &a);
     NameOwnWindow(window);
-    FixSize(window, request);
+    FixSize(window, request, x, y, gravity);
     g_x11.host = window;
     g_x11.ownWindow = true;
     g_x11.width = request.windowWidth;
@@ -150,20 +166,28 @@ bool IsCloseRequest(const XClientMessageEvent& e) {
            e.format == 32 && static_cast<Atom>(e.data.l[0]) == XInternAtom(g_x11.display, "WM_DELETE_WINDOW", False);
 }
 
-// The helper's picture first, then the host's screenshot, then the window's
-// own contents (which cannot be read while the window is unmapped or partly
-// off the screen); failing all the saver starts on black rather than not at
-// all. Our own window shows the desktop.
+// The helper's picture first; a helper that fails leaves colour bars, as
+// it alone knows whether the desktop may be shown. Without one, the host's
+// screenshot, then the window's own contents (which cannot be read while the
+// window is unmapped or partly off the screen); failing all the saver starts
+// on black rather than not at all. Our own window shows the desktop.
 bool TakeHostPicture(std::string* why) {
     if (g_x11.ownWindow) {
         return CaptureFrom({g_x11.root, DisplayWidth(g_x11.display, g_x11.screen),
                             DisplayHeight(g_x11.display, g_x11.screen)},
                            why);
     }
-    if (Pixmap helped = PictureFromHelper()) {
+    Pixmap helped = None;
+    HelperOutcome outcome = PictureFromHelper(&helped);
+    if (outcome == HELPER_PICTURE) {
         bool got = CaptureFrom({helped, g_x11.width, g_x11.height}, why);
         XFreePixmap(g_x11.display, helped);
         if (got) return true;
+    }
+    if (outcome != HELPER_ABSENT) {
+        if (!CaptureFrom({None, 0, 0}, why)) return false;
+        PaintColorBars(X11Screen());
+        return true;
     }
     Source shot = ScreenshotPixmap();
     if (shot.drawable && CaptureFrom(shot, why)) return true;

@@ -28,8 +28,7 @@ struct X11Display {
 
 extern X11Display g_x11;
 
-// x11_backend.cpp: the clock, and protocol errors caught around a request.
-DWORD X11Now();
+// x11_backend.cpp: protocol errors caught around a request.
 void TrapErrors();
 bool UntrapErrors();  // true when an error arrived since TrapErrors
 
@@ -40,7 +39,7 @@ unsigned long PixelFromColor(COLORREF color);
 void ReadImageRows(const XImage* image, int rows, COLORREF* out);
 void WriteImageRow(XImage* image, int row, const COLORREF* colors, int count);
 
-// x11_screen.cpp: the picture of the screen as it was at start.
+// x11_capture.cpp: the picture of the screen as it was at start.
 bool CaptureScreen(std::string* why);
 PixelSurface* X11Screen();
 void FreeScreen();
@@ -54,7 +53,14 @@ bool IsCloseRequest(const XClientMessageEvent& e);
 void CloseOwnWindow();
 
 // x11_getimage.cpp: the picture a screen saver host's helper program gives.
-Pixmap PictureFromHelper();
+enum HelperOutcome {
+    HELPER_ABSENT,   // not on PATH
+    HELPER_PICTURE,  // the picture is on the pixmap
+    HELPER_FAILED,   // it failed, said in one line
+    HELPER_STOPPED,  // the saver was asked to end meanwhile
+};
+HelperOutcome PictureFromHelper(Pixmap* picture);
+void PaintColorBars(PixelSurface* surface);
 
 // x11_scale.cpp: a picture scaled to another size, each pixel the mean of
 // the pixels it covers.
@@ -72,6 +78,7 @@ bool X11ShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int wi
 void X11HideWindow(HWND window);
 HWND WindowOf(Window window);
 void KeepOnTop(Window window);
+void CoverGrownScreen(unsigned width, unsigned height);
 void HideAllWindows();
 HWND ShownWindow();
 

@@ -141,7 +141,7 @@ int g_rateTicks = 0;
 std::string g_rateText = "FPS: -";
 
 void CountTick() {
-    DWORD now = X11Now();
+    DWORD now = MonotonicMilliseconds();
     if (g_rateTicks++ == 0) g_rateStart = now;
     DWORD elapsed = now - g_rateStart;
     if (elapsed < kRatePeriodMs) return;

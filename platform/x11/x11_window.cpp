@@ -4,6 +4,8 @@
 // and no other window.
 #include <time.h>
 
+#include <algorithm>
+
 #include "platform/x11/x11_internal.h"
 
 #include <X11/Xatom.h>
@@ -22,10 +24,13 @@ constexpr unsigned kPointerEvents = ButtonPressMask | PointerMotionMask;
 
 HWND g_window = nullptr;
 Window g_xwindow = 0;
+// Under the saver's window, what the screen grew by since it started.
+Window g_cover = 0;
+unsigned g_coveredWidth = 0, g_coveredHeight = 0;
 
-void NameWindow(Window window) {
+void NameWindow(Window window, const char* instance = "zellvane") {
     XStoreName(g_x11.display, window, "Zellvane");
-    XClassHint hint{const_cast<char*>("zellvane"), const_cast<char*>("Zellvane")};
+    XClassHint hint{const_cast<char*>(instance), const_cast<char*>("Zellvane")};
     XSetClassHint(g_x11.display, window, &hint);
     // Compositors that honour it show the window directly, without
     // repainting the screen for each tick's pixels.
@@ -35,7 +40,7 @@ void NameWindow(Window window) {
 }
 
 void GrabInput(Window window) {
-    DWORD start = X11Now();
+    DWORD start = MonotonicMilliseconds();
     bool keyboard = false, pointer = false;
     for (;;) {
         if (!keyboard)
@@ -44,7 +49,7 @@ void GrabInput(Window window) {
         if (!pointer)
             pointer = XGrabPointer(g_x11.display, window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
                                    None, CurrentTime) == GrabSuccess;
-        if ((keyboard && pointer) || X11Now() - start >= kGrabPatienceMs) break;
+        if ((keyboard && pointer) || MonotonicMilliseconds() - start >= kGrabPatienceMs) break;
         timespec pause{0, kGrabRetryNs};
         nanosleep(&pause, nullptr);
     }
@@ -93,9 +98,13 @@ bool X11ShowWindow(HWND window, DWORD, DWORD, int x, int y, int width, int heigh
     if (!xwindow) return false;
     g_window = window;
     g_xwindow = xwindow;
+    g_coveredWidth = static_cast<unsigned>(x + width);
+    g_coveredHeight = static_cast<unsigned>(y + height);
     NameWindow(xwindow);
     ApplyCursor(xwindow);
     StartPresenting(xwindow);
+    // The screen may grow while the saver runs (RandR).
+    XSelectInput(g_x11.display, g_x11.root, StructureNotifyMask);
     XMapRaised(g_x11.display, xwindow);
     XSync(g_x11.display, False);
     GrabInput(xwindow);
@@ -117,8 +126,11 @@ void X11HideWindow(HWND window) {
     }
     XUngrabPointer(g_x11.display, CurrentTime);
     XUngrabKeyboard(g_x11.display, CurrentTime);
+    XSelectInput(g_x11.display, g_x11.root, NoEventMask);
     StopPresenting();
     ApplyCursor(0);
+    if (g_cover) XDestroyWindow(g_x11.display, g_cover);
+    g_cover = 0;
     XDestroyWindow(g_x11.display, g_xwindow);
     XFlush(g_x11.display);
     g_window = nullptr;
@@ -132,6 +144,39 @@ HWND WindowOf(Window window) { return window && window == g_xwindow ? g_window :
 // Topmost: whatever comes over the window is put back under it.
 void KeepOnTop(Window window) {
     if (window == g_xwindow) XRaiseWindow(g_x11.display, window);
+}
+
+// The screen grew while the saver runs (an output added or enabled through
+// RandR): the new area is covered at once with the picture it shows as it
+// comes, frozen until the saver ends, by a window under the saver's that the
+// server paints itself from that picture. The effects stay on the saver's
+// own window, whose size and picture are those of the start.
+void CoverGrownScreen(unsigned width, unsigned height) {
+    if (!g_xwindow || g_xwindow == g_x11.host || (width <= g_coveredWidth && height <= g_coveredHeight)) return;
+    width = std::max(width, g_coveredWidth);
+    height = std::max(height, g_coveredHeight);
+    unsigned depth = static_cast<unsigned>(DefaultDepth(g_x11.display, g_x11.screen));
+    Pixmap picture = XCreatePixmap(g_x11.display, g_x11.root, width, height, depth);
+    XGCValues values{};
+    values.subwindow_mode = IncludeInferiors;
+    GC gc = XCreateGC(g_x11.display, picture, GCSubwindowMode, &values);
+    XCopyArea(g_x11.display, g_x11.root, picture, gc, 0, 0, width, height, 0, 0);
+    XFreeGC(g_x11.display, gc);
+    XSetWindowAttributes a{};
+    a.background_pixmap = picture;
+    a.border_pixel = 0;
+    a.override_redirect = True;
+    Window cover = XCreateWindow(g_x11.display, g_x11.root, 0, 0, width, height, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWBackPixmap | CWBorderPixel | CWOverrideRedirect, &a);
+    XFreePixmap(g_x11.display, picture);
+    NameWindow(cover, "zellvane-cover");
+    XMapWindow(g_x11.display, cover);
+    XRaiseWindow(g_x11.display, g_xwindow);
+    if (g_cover) XDestroyWindow(g_x11.display, g_cover);
+    g_cover = cover;
+    g_coveredWidth = width;
+    g_coveredHeight = height;
+    XFlush(g_x11.display);
 }
 
 HWND ShownWindow() { return g_window; }

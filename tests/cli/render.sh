@@ -44,7 +44,8 @@ expect_refused "missing input" "${ok[@]}" --in "$work/missing.png" --out "$work/
 expect_refused "corrupt input" "${ok[@]}" --in "$work/corrupt.png" --out "$work/out.png"
 expect_refused "cut input" "${ok[@]}" --in "$work/cut.png" --out "$work/out.png"
 expect_refused "unknown mode" --mode "Nope" --seed 1 --ticks 5 --out "$work/out.png"
-expect_refused "mode 10" --mode 10 --seed 1 --ticks 5 --out "$work/out.png"
+count=$("$render" --list-modes | wc -l)
+expect_refused "mode $count" --mode "$count" --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "mode -1" --mode -1 --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "mode with two blanks" --mode "flip  screen" --seed 1 --ticks 5 --out "$work/out.png"
 expect_refused "ticks -1" --mode 0 --seed 1 --ticks -1 --out "$work/out.png"
@@ -80,6 +81,11 @@ expect_refused "--in over --max-memory" "${ok[@]}" --in "$work/big.png" --max-me
 grep -q "big.png: a 600x600 picture" "$work/stderr" || fail "--in over budget: $(cat "$work/stderr")"
 expect_refused "--max-memory 0" "${ok[@]}" --max-memory 0 --out "$work/out.png"
 expect_refused "--max-memory abc" "${ok[@]}" --max-memory abc --out "$work/out.png"
+# An option given an empty value is a mistake, not a wish for its default.
+for option in --in --size --gif --frames --every --max-memory; do
+    expect_refused "$option \"\"" "${ok[@]}" "$option" "" --out "$work/out.png"
+    grep -q -- "$option needs a value" "$work/stderr" || fail "$option \"\": $(cat "$work/stderr")"
+done
 
 # Past a file size limit a write fails with a message, not a signal: the old
 # file stays whole and no temporary file is left.
@@ -95,6 +101,24 @@ for output in --out --gif; do
     [[ $(cat "$work/limited") == old ]] || fail "$output past a file size limit: the old file changed"
 done
 [[ ! -e "$work/free.png" ]] || fail "a failed --gif left --out behind"
+grep -q "File too large" "$work/stderr" || fail "--gif past a file size limit: $(cat "$work/stderr")"
+
+# A run that fails after writing frames takes back what it made: its frames,
+# and the frames folder if it made it; whatever else is there stays.
+mkdir "$work/kept"
+printf 'mine' >"$work/kept/mine.txt"
+for folder in "$work/made" "$work/kept"; do
+    args=(--mode 0 --seed 1 --ticks 200 --size 40x30 --out "$work/free.png" --gif "$work/limited.gif" --every 1
+        --frames "$folder")
+    (ulimit -f 16 && exec "$render" "${args[@]}") >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    [[ $code -eq 2 ]] || fail "frames then a failed --gif: exit $code, expected 2"
+    grep -q "limited.gif: File too large" "$work/stderr" || fail "frames then a failed --gif: $(cat "$work/stderr")"
+done
+[[ ! -e "$work/made" ]] || fail "a failed run left the frames folder it made: $(ls "$work/made")"
+[[ $(ls "$work/kept") == mine.txt && $(cat "$work/kept/mine.txt") == mine ]] ||
+    fail "a failed run changed a folder it did not make: $(ls "$work/kept")"
+[[ ! -e "$work/limited.gif" && ! -e "$work/free.png" ]] || fail "a failed run left an output"
 
 # A pipe or a device is written as it stands, never replaced by a file.
 mkfifo "$work/pipe"
@@ -134,13 +158,14 @@ grep -q -- '--mode' "$work/help" || fail "--help does not describe --mode"
 grep -q -- '--max-memory' "$work/help" || fail "--help does not describe --max-memory"
 "$render" --version >/dev/null || fail "--version did not exit 0"
 modes=$("$render" --list-modes) || fail "--list-modes did not exit 0"
-[[ $(printf '%s\n' "$modes" | wc -l) -eq 10 ]] || fail "--list-modes printed $(printf '%s\n' "$modes" | wc -l) lines"
 printf '%s\n' "$modes" | grep -qx "Black Hole" || fail "--list-modes lacks Black Hole"
 saver_modes=$("$1/zellvane" --list-modes) || fail "zellvane --list-modes did not exit 0"
 [[ "$saver_modes" == "$modes" ]] || fail "the two programs list different modes: $saver_modes"
-# Both programs describe --mode alike: the same spellings are taken by both.
+# Both programs describe --mode alike, with the mode table's range and count.
 for program in zellvane zellvane-render; do
-  "$1/$program" --help | grep -q 'index 0-9' || fail "$program --help does not name the index 0-9"
+  "$1/$program" --help >"$work/help"
+  grep -q "index 0-$((count - 1))," "$work/help" || fail "$program --help does not name the index 0-$((count - 1))"
+  grep -q "the $count modes" "$work/help" || fail "$program --help does not count $count modes"
 done
 
 "$render" --mode random --seed 5 --ticks 30 --size 40x30 --out "$work/r.png" --gif "$work/r.gif" \

@@ -149,7 +149,15 @@ gnome_answers() {
     --method org.freedesktop.DBus.Properties.Get org.gnome.Shell Mode >/dev/null 2>&1
 }
 
-# Headless GNOME Shell on private buses, its pid in DESKTOP_PID. From a
+permission() {  # METHOD ARGS...: on the permission store's screenshot table
+  as_user gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+    --object-path /org/freedesktop/impl/portal/PermissionStore \
+    --method "org.freedesktop.impl.portal.PermissionStore.$1" "${@:2}" >/dev/null ||
+    fail "the permission store refused $1"
+}
+
+# Headless GNOME Shell on private buses, its pid in DESKTOP_PID, with
+# screenshots allowed as a user's "Allow" allows them. From a
 # fresh home it now and then hangs at start: it is ready once it says it
 # started and answers on the bus, else it is ended and started again.
 start_gnome_desktop() {
@@ -179,6 +187,7 @@ start_gnome_desktop() {
       as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null ||
         fail "the overview could not be closed"
+      permission SetPermission screenshot true screenshot "" "['yes']"
       start_keys
       return 0
     fi
@@ -320,7 +329,8 @@ check_saver() {
   code=$?
   took=$(($(now_ms) - start))
   [[ $code == 0 ]] || fail "the second saver exited with $code"
-  [[ ! -s "$WORK/second.err" ]] || fail "the second saver said: $(cat "$WORK/second.err")"
+  [[ $(cat "$WORK/second.err") == "zellvane: another saver is already running; this one ends" ]] ||
+    fail "the second saver said: $(cat "$WORK/second.err")"
   has_exited "$SAVER" && fail "the first saver ended when the second started"
   echo "ok: a second saver exited with 0 in $took ms; the first runs on"
 

@@ -9,15 +9,6 @@ source "$(dirname "$0")/common.bash"
 start_gnome_desktop
 echo "ok: GNOME Shell runs"
 
-permission() {  # METHOD ARGS...: on the permission store's screenshot table
-  as_user gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
-    --object-path /org/freedesktop/impl/portal/PermissionStore \
-    --method "org.freedesktop.impl.portal.PermissionStore.$1" "${@:2}" >/dev/null ||
-    fail "the permission store refused $1"
-}
-
-# What a user's "Allow" stores.
-permission SetPermission screenshot true screenshot "" "['yes']"
 show_desktop
 check_saver
 find "$WORK/home" -name '*.png' | grep -q . && fail "the portal's screenshots were left: $(find "$WORK/home" -name '*.png')"

@@ -4,7 +4,7 @@
 # Escape it leaves the profile as it was. The About box opens over it and
 # Enter closes it. From the keyboard alone: the arrows reach the mode list
 # and change its selection, Alt+Down and F4 drop it down whole on the screen,
-# and the default look (and Enter) follows the focused push button. With
+# the closed box follows the keys on the open list, and the default look (and Enter) follows the focused push button. With
 # ZELLVANE_DIALOG_SHOTS=DIR set, pictures of the dialogs are written there.
 source "$(dirname "$0")/common.bash"
 SHOTS=${ZELLVANE_DIALOG_SHOTS:-}
@@ -201,6 +201,30 @@ xdotool key Return
 finish "Alt+Down, Up, Enter"
 grep -qx 'Mode=Slide Screen' "$PROFILE" || fail "the open list did not pick the entry: $(cat "$PROFILE")"
 echo "ok: Alt+Down and F4 drop the list down whole on the screen; Enter picks, Escape leaves it"
+
+# The dropped-down list as the platform's dialog manager runs it (the Windows
+# build's tests give its dialog the same keys): the closed box shows each
+# entry the keys mark, Escape keeps it, and Tab closes the list with its pick
+# and moves on to the check box. From a fresh profile (Flip Screen, random),
+# Up, F4, then: KEYS -> Mode and Random stored.
+dropped_cases=(
+  "Down Down Escape Return|Random Discolor|1"
+  "Home Escape Return|Black Hole|1"
+  "Down Down Tab space Return|Random Discolor|0"
+)
+for case in "${dropped_cases[@]}"; do
+  IFS='|' read -r keys mode random <<<"$case"
+  rm -f "$PROFILE"
+  open_dialog
+  xdotool key Up
+  drop_down key F4
+  # shellcheck disable=SC2086
+  xdotool key --delay 100 $keys
+  finish "Up F4 $keys"
+  grep -qx "Mode=$mode" "$PROFILE" && grep -qx "Random=$random" "$PROFILE" ||
+    fail "Up F4 $keys stored: $(cat "$PROFILE")"
+  echo "ok: Up F4 $keys stored $mode, Random=$random"
+done
 
 # A click on the list gives it the focus: Space then leaves the check box
 # alone and Down moves the selection.

@@ -94,7 +94,8 @@ end_saver resize
 stop_host
 echo "ok: resize: the grown window shows the picture at its new size; SIGTERM gave 0"
 
-# xscreensaver-getimage on PATH, desktop pictures not allowed: colour bars.
+# xscreensaver-getimage on PATH, desktop pictures not allowed: colour bars,
+# the helper's own (the saver says nothing about them).
 getimage=$(command -v xscreensaver-getimage || dpkg -L xscreensaver-data 2>/dev/null | grep '/xscreensaver-getimage$' || true)
 if [[ -x $getimage ]]; then
   mkdir -p "$WORK/home"
@@ -105,6 +106,7 @@ if [[ -x $getimage ]]; then
   read -r pixmap _ grey other < <(classify "$WORK/bars.rgb" 100 60 160 120)
   ((pixmap == 0 && grey == 0 && other > 160 * 120 / 2)) ||
     fail "getimage: $pixmap pixels of the host's screenshot, $grey of the window, $other others"
+  [[ ! -s $WORK/saver.err ]] || fail "getimage: the helper failed: $(cat "$WORK/saver.err")"
   end_saver getimage
   stop_host
   echo "ok: xscreensaver-getimage's picture shown in place of the host's screenshot ($other pixels)"
@@ -112,9 +114,66 @@ else
   echo "skipped part: xscreensaver-getimage is not installed"
 fi
 
+# A helper that fails: the user's choice of picture is not known, so never
+# the host's screenshot (the desktop), but colour bars and one line saying why.
+# The one that ignores SIGTERM is killed after the patience.
+helper_cases=(
+  "crash|kill -SEGV \$\$|crashed (Segmentation fault)"
+  "exit|exit 3|exited with 3"
+  "hang|trap '' TERM; while :; do sleep 1; done|gave no picture in 15 s"
+)
+mkdir -p "$WORK/fake"
+wait_for_text() {  # FILE TEXT LIMIT_MS: false when it never shows
+  local start
+  start=$(now_ms)
+  until grep -qF -- "$2" "$1" 2>/dev/null; do
+    (($(now_ms) - start > $3)) && return 1
+    sleep 0.1
+  done
+}
+for case in "${helper_cases[@]}"; do
+  IFS='|' read -r label body said <<<"$case"
+  printf '#!/bin/bash\necho $$ >"%s/helper.pid"\n%s\n' "$WORK" "$body" >"$WORK/fake/xscreensaver-getimage"
+  chmod +x "$WORK/fake/xscreensaver-getimage"
+  start_host 160x120+100+60 screenshot
+  rm -f "$WORK/saver.err"
+  PATH=$WORK/fake:$PATH "$BIN/zellvane" -window-id "$HOST_WINDOW" 2>"$WORK/saver.err" &
+  SAVER=$!
+  STARTED+=("$SAVER")
+  wait_for_text "$WORK/saver.err" "colour bars" 60000 || fail "helper $label: no line: $(cat "$WORK/saver.err")"
+  [[ $(wc -l <"$WORK/saver.err") == 1 ]] || fail "helper $label: not one line: $(cat "$WORK/saver.err")"
+  grep -qF "xscreensaver-getimage $said" "$WORK/saver.err" || fail "helper $label: $(cat "$WORK/saver.err")"
+  sleep 1
+  read_screen "$WORK/failed.rgb"
+  read -r pixmap _ grey other < <(classify "$WORK/failed.rgb" 100 60 160 120)
+  ((pixmap == 0 && grey == 0 && other > 160 * 120 / 2)) ||
+    fail "helper $label: $pixmap pixels of the host's screenshot, $grey of the window, $other others"
+  end_saver "helper $label"
+  stop_host
+  echo "ok: helper $label: colour bars and one line: $(cat "$WORK/saver.err")"
+done
+
+# SIGTERM to the saver while the helper that ignores it runs: both end.
+printf '#!/bin/bash\ntrap "" TERM\necho $$ >"%s/helper.pid"\nwhile :; do sleep 1; done\n' "$WORK" \
+  >"$WORK/fake/xscreensaver-getimage"
+chmod +x "$WORK/fake/xscreensaver-getimage"
+start_host 160x120+100+60 screenshot
+rm -f "$WORK/helper.pid"
+PATH=$WORK/fake:$PATH "$BIN/zellvane" -window-id "$HOST_WINDOW" 2>"$WORK/saver.err" &
+SAVER=$!
+STARTED+=("$SAVER")
+wait_for_text "$WORK/helper.pid" "" 10000 && [[ -s $WORK/helper.pid ]] || fail "the helper did not start"
+helper=$(cat "$WORK/helper.pid")
+kill -TERM "$SAVER"
+wait_exit "$SAVER" "$(now_ms)" 10000 || fail "the saver waits for a helper that ignores SIGTERM"
+[[ $EXIT_CODE == 0 ]] || fail "SIGTERM during the helper: exit code $EXIT_CODE"
+kill -0 "$helper" 2>/dev/null && { kill -KILL "$helper"; fail "the helper outlived the saver"; }
+stop_host
+echo "ok: SIGTERM ends the saver while its helper ignores SIGTERM, and the helper with it ($ELAPSED ms)"
+
 # -window: the desktop scaled into a 160x120 window of its own at 20,30.
-start_window() {
-  "$BIN/zellvane" -window -geometry 160x120+20+30 --mode random-black-out 2>"$WORK/saver.err" &
+start_window() {  # [GEOMETRY]
+  "$BIN/zellvane" -window -geometry "${1:-160x120+20+30}" --mode random-black-out 2>"$WORK/saver.err" &
   SAVER=$!
   STARTED+=("$SAVER")
   local i
@@ -146,3 +205,15 @@ start_window
 wait_exit "$SAVER" "$(now_ms)" 3000 || fail "-window: closing the window did not end it"
 [[ $EXIT_CODE == 0 ]] || fail "-window: exit code $EXIT_CODE after closing"
 echo "ok: -window: the desktop scaled; a mouse move leaves it, a key, a click and closing end it with 0"
+
+# -geometry's negative offsets count from the screen's right and bottom edges
+# (320x240) to the window's.
+for place in "160x120-5-5 155 115" "160x120-0+7 160 7" "100x50+3-10 3 180"; do
+  read -r geometry want_x want_y <<<"$place"
+  start_window "$geometry"
+  eval "$(xdotool getwindowgeometry --shell "$OWN")"
+  [[ $X == "$want_x" && $Y == "$want_y" ]] || fail "-geometry $geometry: the window is at $X,$Y, not $want_x,$want_y"
+  kill -TERM "$SAVER"
+  wait_exit "$SAVER" "$(now_ms)" 3000 || fail "-geometry $geometry: SIGTERM did not end it"
+done
+echo "ok: -geometry with negative offsets places the window from the right and bottom edges"

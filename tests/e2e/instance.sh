@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# One saver per display: a second one exits at once with 0 and the first
-# goes on. SIGTERM, SIGINT and SIGHUP end the saver cleanly with exit code 0,
+# One saver per display: a second one exits at once with 0, saying so in one
+# line, and the first goes on. SIGTERM, SIGINT and SIGHUP end the saver cleanly with exit code 0,
 # and the display is free for the next saver, also after one was killed.
 source "$(dirname "$0")/common.bash"
 
@@ -14,7 +14,8 @@ start=$(now_ms)
 code=$?
 took=$(($(now_ms) - start))
 [[ $code == 0 ]] || fail "the second saver exited with $code"
-[[ ! -s "$WORK/second.err" ]] || fail "the second saver said: $(cat "$WORK/second.err")"
+[[ $(cat "$WORK/second.err") == "zellvane: another saver is already running; this one ends" ]] ||
+  fail "the second saver said: $(cat "$WORK/second.err")"
 sleep 0.5
 has_exited "$first" && fail "the first saver ended when the second started"
 saver_visible || fail "the first saver's window went away"

@@ -1,7 +1,8 @@
 // Any bytes as a profile, any names and value: reading never fails, and a
 // write changes nothing but its own line: every other key reads as before,
 // the key reads back what was written, the other lines stay in order and a
-// byte-order mark stays at the start.
+// byte-order mark stays at the start. A UTF-16 profile comes back byte for
+// byte when nothing changes it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "platform/profile_encoding.h"
 #include "platform/profile_text.h"
 
 namespace {
@@ -148,7 +150,11 @@ void CheckRoutines(const std::string& text, const std::string& section, const st
     int n = GetPrivateProfileString(section.c_str(), key.c_str(), "default", buffer.data(), bufferSize, "FUZZ.INI");
     if (n < 0 || n > bufferSize - 1 || buffer[static_cast<size_t>(n)] != '\0') Fail("value not cut to the buffer");
     if (buffer[static_cast<size_t>(bufferSize)] != '\x7f') Fail("wrote past the buffer");
-    std::string expected = ProfileWrite(text, section.c_str(), key.c_str(), value.c_str());
+    // A UTF-16 profile is changed as UTF-8 and stored in its own encoding.
+    ProfileEncoding encoding;
+    std::string decoded = DecodeProfile(text, &encoding);
+    if (EncodeProfile(decoded, encoding) != text) Fail("decoding and encoding again changed the bytes");
+    std::string expected = EncodeProfile(ProfileWrite(decoded, section.c_str(), key.c_str(), value.c_str()), encoding);
     BOOL ok = WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), "FUZZ.INI");
     if (ok && *MemoryProfile("FUZZ.INI") != expected) Fail("the routine wrote other text than ProfileWrite");
     if (!ok && *MemoryProfile("FUZZ.INI") != text) Fail("a failed write changed the profile");

@@ -47,23 +47,27 @@ make_picture() {  # WxH FILE
   chmod 644 "$2"
 }
 
+# In real pixels: at the scale of the output when it is not 1 (grim's own
+# choice is the highest integer scale).
 read_screen() {  # FILE.rgb
-  as_user grim -t ppm - | convert ppm:- -depth 8 "rgb:$1"
+  as_user grim ${SCALE:+-s "$SCALE"} -t ppm - | convert ppm:- -depth 8 "rgb:$1"
 }
 
 colours() { od -An -v -tu1 -w3 "$1" | sort -u | wc -l; }
 
 # sway writes its socket once it takes clients; the background shows once
-# swaybg has drawn it.
+# swaybg has drawn it: desktop.png, made here unless the test made it. The
+# output is at SCALE when that is set; with SWAY_DEBUG set sway logs all it
+# does into sway.log.
 start_sway() {  # WxH
-  make_picture "$1" "$WORK/desktop.png"
+  [[ -e $WORK/desktop.png ]] || make_picture "$1" "$WORK/desktop.png"
   cat >"$WORK/sway.config" <<CONFIG
 xwayland disable
-output HEADLESS-1 mode $1 position 0 0 bg $WORK/desktop.png stretch
+output HEADLESS-1 mode $1 position 0 0 scale ${SCALE:-1} bg $WORK/desktop.png stretch
 CONFIG
   chmod 644 "$WORK/sway.config"
   "${AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$RUNTIME" XDG_RUNTIME_DIR="$RUNTIME" WLR_BACKENDS=headless \
-    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway ${SWAY_DEBUG:+-d} -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
   SWAY=$!
   STARTED+=("$SWAY")
   local i socket

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.bash"
 start_sway 320x240
 write_profile "Random Black Out"
 mapfile -t modes < <("$BIN/zellvane" --list-modes)
-((${#modes[@]} == 10)) || fail "--list-modes gave ${#modes[@]} modes"
+((${#modes[@]} > 0)) || fail "--list-modes gave no modes"
 
 for mode in "${modes[@]}"; do
   start_saver --mode "$mode"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The saver under headless sway: the output's picture is frozen (the desktop
 # changing under it does not show), Random Black Out only adds black, a
-# second saver exits at once with 0 and the first runs on, a key ends the
-# saver with 0 and the output shows its desktop again, the lock goes with
-# the saver, and sway going away ends it with 0 and one line.
+# second saver exits at once with 0 and the first runs on (however
+# WAYLAND_DISPLAY spells the socket), a key ends the saver with 0 and the
+# output shows its desktop again, the lock goes with the saver, and sway
+# going away ends it with 0 and one line.
 source "$(dirname "$0")/common.bash"
 
 start_sway 640x480
@@ -19,16 +20,21 @@ read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
 ((other == 0)) || fail "$other pixels changed to something other than black (the desktop shows through?)"
 echo "ok: the picture stays frozen; $changed pixels turned black, no other change"
 
-start=$(now_ms)
-as_user "$BIN/zellvane" /s 2>"$WORK/second.err"
-code=$?
-took=$(($(now_ms) - start))
-[[ $code == 0 ]] || fail "the second saver exited with $code"
-((took < 1000)) || fail "the second saver took $took ms to give up"
-[[ ! -s "$WORK/second.err" ]] || fail "the second saver said: $(cat "$WORK/second.err")"
-sleep 0.3
-has_exited "$SAVER" && fail "the first saver ended when the second started"
-echo "ok: a second saver exited with 0 in $took ms; the first runs on"
+# However WAYLAND_DISPLAY spells the socket, the second saver meets the first.
+ln -s "$RUNTIME/$WAYLAND_DISPLAY" "$WORK/link"
+for spelling in "$WAYLAND_DISPLAY" "$RUNTIME/$WAYLAND_DISPLAY" "../${RUNTIME##*/}/$WAYLAND_DISPLAY" \
+  "$RUNTIME//$WAYLAND_DISPLAY" "./$WAYLAND_DISPLAY" "$WORK/link"; do
+  start=$(now_ms)
+  WAYLAND_DISPLAY=$spelling as_user exec "$BIN/zellvane" /s 2>"$WORK/second.err" &
+  second=$!
+  STARTED+=("$second")
+  wait_exit "$second" "$start" 20000 || fail "a second saver (WAYLAND_DISPLAY=$spelling) runs beside the first"
+  [[ $EXIT_CODE == 0 ]] || fail "the second saver (WAYLAND_DISPLAY=$spelling) exited with $EXIT_CODE"
+  [[ $(cat "$WORK/second.err") == "zellvane: another saver is already running; this one ends" ]] ||
+    fail "the second saver (WAYLAND_DISPLAY=$spelling) said: $(cat "$WORK/second.err")"
+  has_exited "$SAVER" && fail "the first saver ended when the second started"
+  echo "ok: a second saver (WAYLAND_DISPLAY=$spelling) exited with 0 in $ELAPSED ms; the first runs on"
+done
 
 start=$(now_ms)
 as_user wtype -s 300 a  # the pause: the saver meets the new keyboard before its key

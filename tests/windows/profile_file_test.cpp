@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "file_helpers.h"
 #include "platform/profile.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +60,49 @@ TEST_F(ProfileFileTest, LivesInAppDataAndKeepsEveryOtherByte) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(root_ / "Zellvane")) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+// A profile saved as UTF-16 (what Notepad's "Unicode" writes) is read, and a
+// write changes only its own line, in UTF-16 again.
+TEST_F(ProfileFileTest, AUtf16ProfileIsReadAndWrittenInUtf16) {
+    auto utf16 = [](const std::u16string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t unit : text) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    fs::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << utf16(u"; Zo\u00EB\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\nRandom=1\r\n");
+    char value[32];
+    GetPrivateProfileString("Screen Saver.Zellvane", "Mode", "", value, sizeof value, "CONTROL.INI");
+    EXPECT_STREQ(value, "Black Hole");
+    ASSERT_TRUE(WritePrivateProfileString("Screen Saver.Zellvane", "Random", "0", "CONTROL.INI"));
+    EXPECT_EQ(Read(), utf16(u"; Zo\u00EB\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\nRandom=0\r\n"));
+}
+
+// A read-only profile is the user's choice: it is read, never replaced, and
+// the failed write says why. One far too large to be a profile is neither.
+TEST_F(ProfileFileTest, AReadOnlyOrHugeProfileIsLeftAsItIs) {
+    const std::string before = "[Screen Saver.Zellvane]\r\nMode=Black Hole\r\nRandom=1\r\n";
+    fs::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << before;
+    ASSERT_TRUE(SetReadOnly(File().wstring(), true));
+    char value[32];
+    GetPrivateProfileString("Screen Saver.Zellvane", "Mode", "", value, sizeof value, "CONTROL.INI");
+    EXPECT_STREQ(value, "Black Hole");
+    EXPECT_FALSE(WritePrivateProfileString("Screen Saver.Zellvane", "Mode", "Slide Screen", "CONTROL.INI"));
+    EXPECT_NE(TakeProfileWriteError().find("read-only"), std::string::npos);
+    EXPECT_EQ(Read(), before);
+    ASSERT_TRUE(SetReadOnly(File().wstring(), false));
+
+    ASSERT_TRUE(ExtendSparse(File().wstring(), 3LL << 29));  // 1.5 GB, not written
+    GetPrivateProfileString("Screen Saver.Zellvane", "Mode", "default", value, sizeof value, "CONTROL.INI");
+    EXPECT_STREQ(value, "default");
+    EXPECT_FALSE(WritePrivateProfileString("Screen Saver.Zellvane", "Mode", "Slide Screen", "CONTROL.INI"));
+    EXPECT_NE(TakeProfileWriteError().find("too large"), std::string::npos);
+    EXPECT_EQ(fs::file_size(File()), uintmax_t{3} << 29);
 }
 
 TEST_F(ProfileFileTest, NamesThatReachOutsideTheFolderAreRefused) {

@@ -1,18 +1,27 @@
 #include "tools/render/gif_preview.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr int kBitsPerPixel = 8;
 constexpr uint32_t kMaxDelay = 65535;
 
+// The library guesses a full disk whenever a write falls short; the reason
+// the system gave (a file size limit, a full disk, ...) is kept instead.
 int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
-    return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(length), static_cast<FILE*>(gif->UserData)));
+    auto* p = static_cast<GifPreview*>(gif->UserData);
+    errno = 0;
+    size_t written = std::fwrite(data, 1, static_cast<size_t>(length), p->file);
+    if (written != static_cast<size_t>(length) && p->writeError == 0) p->writeError = errno ? errno : EIO;
+    return static_cast<int>(written);
 }
 
-std::string GifFailure(int code) {
+std::string GifFailure(const GifPreview* p, int code) {
+    if (p->writeError) return std::strerror(p->writeError);
     const char* text = GifErrorString(code);
     return std::string("GIF: ") + (text ? text : "write failed");
 }
@@ -72,9 +81,11 @@ bool WriteFrame(GifPreview* p, uint32_t centiseconds) {
 
 bool StartGifPreview(GifPreview* p, FILE* file, const PixelSurface* surface, std::string* error) {
     int code = 0;
-    p->gif = EGifOpen(file, WriteToFile, &code);
+    p->file = file;
+    p->writeError = 0;
+    p->gif = EGifOpen(p, WriteToFile, &code);
     if (!p->gif) {
-        *error = GifFailure(code);
+        *error = GifFailure(p, code);
         return false;
     }
     int32_t side = std::max(surface->width, surface->height);
@@ -85,7 +96,7 @@ bool StartGifPreview(GifPreview* p, FILE* file, const PixelSurface* surface, std
     EGifSetGifVersion(p->gif, true);
     if (EGifPutScreenDesc(p->gif, p->width, p->height, kBitsPerPixel, 0, nullptr) != GIF_OK ||
         !WriteLoopForever(p->gif)) {
-        *error = GifFailure(p->gif->Error);
+        *error = GifFailure(p, p->gif->Error);
         return false;
     }
     return true;
@@ -94,7 +105,7 @@ bool StartGifPreview(GifPreview* p, FILE* file, const PixelSurface* surface, std
 bool AddGifFrame(GifPreview* p, const PixelSurface* surface, uint32_t centiseconds, std::string* error) {
     ShrinkFrame(p, surface);
     if (WriteFrame(p, centiseconds)) return true;
-    *error = GifFailure(p->gif->Error);
+    *error = GifFailure(p, p->gif->Error);
     return false;
 }
 
@@ -103,6 +114,6 @@ bool FinishGifPreview(GifPreview* p, std::string* error) {
     int code = 0;
     bool ok = EGifCloseFile(p->gif, &code) == GIF_OK;
     p->gif = nullptr;
-    if (!ok && error) *error = GifFailure(code);
+    if (!ok && error) *error = GifFailure(p, code);
     return ok;
 }

@@ -16,6 +16,8 @@ constexpr int32_t kGifMaxSide = 640;
 
 struct GifPreview {
     GifFileType* gif = nullptr;
+    FILE* file = nullptr;
+    int writeError = 0;  // errno of the first write that fell short
     int32_t shrink = 1;  // source pixels per frame pixel, each way
     int32_t width = 0;
     int32_t height = 0;

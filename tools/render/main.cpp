@@ -52,7 +52,9 @@ int Fail(const std::string& message) {
 }
 
 void DeclareOptions(CLI::App& app, CommandLine& c) {
-    app.add_option("--mode", c.mode, "a mode's name as --list-modes prints it (any case, - for blanks), its index 0-9, or random")
+    app.add_option("--mode", c.mode,
+                   "a mode's name as --list-modes prints it (any case, - for blanks), its index 0-" +
+                       std::to_string(g_modeCount - 1) + ", or random")
         ->type_name("NAME");
     app.add_option("--seed", c.seed, "0-4294967295: the clock at start, which seeds the random source")
         ->type_name("N");
@@ -71,7 +73,8 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
         ->type_name("K");
     app.add_option("--max-memory", c.maxMemory, "the most memory the picture may take, in MiB (default 1024)")
         ->type_name("MIB");
-    app.add_flag("--list-modes", c.listModes, "print the names of the ten modes and exit");
+    app.add_flag("--list-modes", c.listModes,
+                 "print the names of the " + std::to_string(g_modeCount) + " modes and exit");
     app.set_version_flag("--version", kVersion);
     app.footer(kNotes);
 }
@@ -84,6 +87,18 @@ bool ReadMaxMemory(const std::string& text, uint64_t* bytes, std::string* error)
         return false;
     }
     *bytes = mib * kBytesPerMiB;
+    return true;
+}
+
+// An option given with an empty value is a mistake, never its default.
+bool CheckGivenValues(const CLI::App& app, const CommandLine& c, std::string* error) {
+    const RenderOptions& o = c.options;
+    for (auto [name, text] : {std::pair{"--in", &o.inPath}, {"--size", &c.size}, {"--gif", &o.gifPath},
+                              {"--frames", &o.framesDir}, {"--every", &c.every}, {"--max-memory", &c.maxMemory}})
+        if (app.count(name) > 0 && text->empty()) {
+            *error = std::string(name) + " needs a value, not an empty one";
+            return false;
+        }
     return true;
 }
 
@@ -154,7 +169,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    if (!CheckValues(c, &error)) return Fail(error);
+    if (!CheckGivenValues(app, c, &error) || !CheckValues(c, &error)) return Fail(error);
     c.options.progress = isatty(STDERR_FILENO) == 1;
     RemoveOutputsOnSignal();
     int16_t modeRun = -1;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
@@ -21,6 +22,9 @@ struct PngJump {
 };
 
 constexpr int kCompressionLevel = 4;  // a fair size at a speed that suits 8K pictures
+// What one chunk may take, about libpng's own default, set whatever its build
+// says. It also bounds the text a compressed chunk inflates to.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
 constexpr size_t kBytesPerPixel = 3;
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
@@ -38,10 +42,26 @@ void WriteToFile(png_structp png, png_bytep data, size_t length) {
         png_error(png, errno ? std::strerror(errno) : "write failed");
 }
 
+// A chunk other than the pixels' own is taken into memory whole; one that
+// says it is longer than libpng's limit for a chunk is refused as soon as its
+// header is read, before anything is taken for it.
+void CheckChunkLength(png_structp png, png_const_bytep header) {
+    png_uint_32 length = png_get_uint_32(header);
+    if (std::memcmp(header + 4, "IDAT", 4) == 0 || length <= kMaxChunkBytes) return;
+    char name[5];
+    for (int i = 0; i < 4; ++i) name[i] = std::isalpha(header[4 + i]) ? static_cast<char>(header[4 + i]) : '?';
+    name[4] = '\0';
+    char message[128];
+    std::snprintf(message, sizeof message, "a %s chunk says it holds %u bytes, more than the %u MiB a chunk may take",
+                  name, length, static_cast<unsigned>(kMaxChunkBytes >> 20));
+    png_error(png, message);
+}
+
 void ReadFromFile(png_structp png, png_bytep data, size_t length) {
     auto* file = static_cast<FILE*>(png_get_io_ptr(png));
-    if (std::fread(data, 1, length, file) == length) return;
-    png_error(png, std::ferror(file) ? std::strerror(errno) : "the file is cut short");
+    if (std::fread(data, 1, length, file) != length)
+        png_error(png, std::ferror(file) ? std::strerror(errno) : "the file is cut short");
+    if ((png_get_io_state(png) & PNG_IO_CHUNK_HDR) && length == 8) CheckChunkLength(png, data);
 }
 
 void FlushFile(png_structp png) { std::fflush(static_cast<FILE*>(png_get_io_ptr(png))); }
@@ -74,6 +94,7 @@ void RequestRgb8(png_structp png) {
 bool ReadHeader(PngReader* r, PngJump* state) {
     if (setjmp(state->jump)) return false;
     png_set_read_fn(r->png, r->file, ReadFromFile);
+    png_set_chunk_malloc_max(r->png, kMaxChunkBytes);
     png_read_info(r->png, r->info);
     r->width = png_get_image_width(r->png, r->info);
     r->height = png_get_image_height(r->png, r->info);

@@ -1,6 +1,7 @@
 #include "tools/render/render.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +34,7 @@ struct RenderRun {
     GifPreview gif;
     OutputFile gifFile;
     uint32_t framesWritten = 0;
+    bool madeFramesFolder = false;
     Progress progress;
     bool failed = false;
     std::string error;
@@ -58,9 +60,10 @@ bool WritePngFile(const std::string& path, const PixelSurface* surface, std::str
     return CommitOutputFile(&out, error);
 }
 
-bool PrepareFramesFolder(const std::string& folder, std::string* error) {
+bool PrepareFramesFolder(const std::string& folder, bool* made, std::string* error) {
     struct stat info {};
-    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    *made = mkdir(folder.c_str(), 0777) == 0;
+    if (*made) return true;
     int reason = errno;
     if (reason == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
     *error = "cannot create folder " + folder + ": " + SystemError(reason == EEXIST ? ENOTDIR : reason);
@@ -83,6 +86,14 @@ bool WriteFrame(RenderRun* run, uint32_t tick) {
         return false;
     ++run->framesWritten;
     return true;
+}
+
+// After a failed run: the frames it wrote, and the folder if it made it and
+// nothing else is in it now.
+void RemoveFrames(const RenderRun& run) {
+    const std::string& folder = run.options->framesDir;
+    for (uint32_t frame = 0; frame < run.framesWritten; ++frame) unlink(FramePath(folder, frame).c_str());
+    if (run.madeFramesFolder) rmdir(folder.c_str());
 }
 
 void ObserveTick(uint32_t tick, void* context) {
@@ -176,12 +187,14 @@ int Render(RenderRun* run, int16_t* modeRun) {
     if (!LoadPicture(o, &run->error)) return RENDER_BAD_INPUT;
     if (!OpenOutputFile(o.outPath, &out, &run->error)) return RENDER_BAD_INPUT;
     int result = RENDER_BAD_INPUT;
-    if (StartGif(run) && (o.framesDir.empty() || PrepareFramesFolder(o.framesDir, &run->error)))
+    if (StartGif(run) &&
+        (o.framesDir.empty() || PrepareFramesFolder(o.framesDir, &run->madeFramesFolder, &run->error)))
         result = RenderAndWrite(run, &out, modeRun);
     if (result == RENDER_OK) return result;
     FinishGifPreview(&run->gif, nullptr);
     AbandonOutputFile(&run->gifFile);
     AbandonOutputFile(&out);
+    RemoveFrames(*run);
     return result;
 }
 

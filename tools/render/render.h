@@ -30,9 +30,9 @@ struct RenderOptions {
 
 enum RenderExit { RENDER_OK = 0, RENDER_FAILED = 1, RENDER_BAD_INPUT = 2 };
 
-// Returns a RenderExit; on failure *error is one line saying why and no
-// output file exists that was not there before (frames already completed in
-// framesDir stay). *modeRun gets the mode that ran, or -1.
+// Returns a RenderExit; on failure *error is one line saying why, and what
+// the run made is gone: the frames it wrote into framesDir, and framesDir if
+// it made it. *modeRun gets the mode that ran, or -1.
 int RunRender(const RenderOptions& options, std::string* error, int16_t* modeRun);
 
 // Starts the headless screen at the size of the PNG picture at path and

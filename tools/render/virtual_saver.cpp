@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "resources/module.h"
 #include "settings/mode_table.h"
+#include "settings/saver_settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Real dialogs: an FLTK window per dialog, run modally on the one thread.
 // The dialog procedure sees only the platform's messages; this file turns
 // clicks, choices and keys into them, as the platform's dialog manager does.
-#include "platform/x11/dialogs.h"
+#include "platform/x11/x11_dialogs.h"
 
 #include <algorithm>
 #include <cstdlib>

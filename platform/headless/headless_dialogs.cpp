@@ -70,19 +70,25 @@ void DropDown(HeadlessDialog* d, int index) {
     d->highlight = d->controls[static_cast<size_t>(index)].selection;
 }
 
-// The dropped-down list takes every key until it closes.
-void DroppedKey(HeadlessDialog* d, WPARAM key, UINT modifiers) {
-    auto index = static_cast<size_t>(d->dropped);
-    DroppedListResult r = DroppedListKey(d->controls[index], d->highlight, key, modifiers);
+// The dropped-down list takes every key until it closes; true when the key
+// then goes on to the dialog.
+bool DroppedKey(HeadlessDialog* d, WPARAM key, UINT modifiers) {
+    int index = d->dropped;
+    DroppedListResult r = DroppedListKey(d->controls[static_cast<size_t>(index)], d->highlight, key, modifiers);
     switch (r.action) {
-    case DROPPED_MOVE: d->highlight = r.entry; break;
+    case DROPPED_MOVE:
+        d->highlight = r.entry;
+        Select(d, index, r.entry);
+        break;
     case DROPPED_PICK:
+    case DROPPED_PICK_AND_PASS:
         d->dropped = -1;
-        if (r.entry >= 0) Select(d, static_cast<int>(index), r.entry);
+        if (r.entry >= 0) Select(d, index, r.entry);
         break;
     case DROPPED_CANCEL: d->dropped = -1; break;
     case DROPPED_NOTHING: break;
     }
+    return r.action == DROPPED_PICK_AND_PASS;
 }
 
 }  // namespace
@@ -198,10 +204,7 @@ bool HeadlessClickButton(HWND dialog, int id) {
 bool HeadlessPressKey(HWND dialog, WPARAM key, UINT modifiers) {
     HeadlessDialog* d = Active(dialog);
     if (!d) return false;
-    if (d->dropped >= 0) {
-        DroppedKey(d, key, modifiers);
-        return true;
-    }
+    if (d->dropped >= 0 && !DroppedKey(d, key, modifiers)) return true;
     const ControlState* focused = d->focus >= 0 ? &d->controls[static_cast<size_t>(d->focus)] : nullptr;
     DialogKeyResult r = DialogKey(d->t, d->focus, focused, key, modifiers);
     switch (r.action) {

@@ -44,12 +44,12 @@ struct Seat {
     bool known = false, answered = false;
     int32_t shiftX = 0, shiftY = 0;
     bool moved = false;
+    bool keyboardHere = false;  // the keyboard's focus is on a saver's surface
 };
 
 Seat g_seat;
 bool g_posted = false;
 
-int16_t Clip(int v, int32_t size) { return static_cast<int16_t>(std::clamp(v, 0, std::max(size - 1, 0))); }
 
 LPARAM PointLParam(POINT p) { return ::PointLParam(p.x, p.y); }
 
@@ -68,14 +68,17 @@ WPARAM MouseKeys() {
 void PointerAt(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
     const WaylandOutput* out = OutputOfSurface(surface);
     if (!out) return;
-    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx)));
-    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy)));
+    // Surface places are logical; the screen counts the output's real pixels.
+    double across = out->surfaceWidth > 0 ? double(out->bufferWidth) / out->surfaceWidth : 1;
+    double down = out->surfaceHeight > 0 ? double(out->bufferHeight) / out->surfaceHeight : 1;
+    int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx) * across));
+    int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy) * down));
     if (!g_seat.known && g_seat.answered) {
         g_seat.shiftX = g_seat.place.x - x;
         g_seat.shiftY = g_seat.place.y - y;
     }
     g_seat.known = true;
-    g_seat.place = {Clip(x + g_seat.shiftX, g_wl.width), Clip(y + g_seat.shiftY, g_wl.height)};
+    g_seat.place = {ClipToScreen(x + g_seat.shiftX, g_wl.width), ClipToScreen(y + g_seat.shiftY, g_wl.height)};
     g_seat.moved = true;
 }
 
@@ -159,39 +162,23 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
 }
 
 // Keys held when the focus arrives (the one that started us) are not new presses.
-void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+    if (OwnSurface(surface)) g_seat.keyboardHere = true;
+}
 
 // The keyboard gone to another surface is a deactivation.
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
-    if (OwnSurface(surface)) PostInput(WM_ACTIVATE, 0, 0);
-}
-
-bool IsAltKey(xkb_keysym_t key) {
-    return key == XKB_KEY_Alt_L || key == XKB_KEY_Alt_R || key == XKB_KEY_Meta_L || key == XKB_KEY_Meta_R;
-}
-
-// The virtual-key code where one is obvious; the saver only needs to know a key went down.
-WPARAM VirtualKey(xkb_keysym_t key) {
-    if (key >= XKB_KEY_a && key <= XKB_KEY_z) return static_cast<WPARAM>(key - XKB_KEY_a + 'A');
-    if ((key >= XKB_KEY_A && key <= XKB_KEY_Z) || (key >= XKB_KEY_0 && key <= XKB_KEY_9) || key == XKB_KEY_space)
-        return static_cast<WPARAM>(key);
-    switch (key) {
-    case XKB_KEY_BackSpace: return 0x08;
-    case XKB_KEY_Tab: return 0x09;
-    case XKB_KEY_Return: return 0x0D;
-    case XKB_KEY_Escape: return 0x1B;
-    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return VK_SHIFT;
-    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return VK_CONTROL;
-    default: return IsAltKey(key) ? VK_MENU : 0;
-    }
+    if (!OwnSurface(surface)) return;
+    g_seat.keyboardHere = false;
+    PostInput(WM_ACTIVATE, 0, 0);
 }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !WaylandShownWindow()) return;
     xkb_keysym_t sym = g_seat.state ? xkb_state_key_get_one_sym(g_seat.state, key + kEvdevOffset) : XKB_KEY_NoSymbol;
-    bool alt = ModifierActive(XKB_MOD_NAME_ALT) || IsAltKey(sym);
+    bool alt = ModifierActive(XKB_MOD_NAME_ALT) || IsAltKeysym(sym);
     LPARAM lParam = 1 | static_cast<LPARAM>(((key + kEvdevOffset) & 0xFF) << 16) | (alt ? kKeyAltDown : 0);
-    PostInput(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(sym), lParam);
+    PostInput(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOfKeysym(sym), lParam);
 }
 
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
@@ -211,6 +198,7 @@ const wl_keyboard_listener kKeyboardListener = {.keymap = OnKeymap,
 void ReleaseKeyboard() {
     if (g_seat.keyboard) wl_keyboard_release(g_seat.keyboard);
     g_seat.keyboard = nullptr;
+    g_seat.keyboardHere = false;
     DropKeymap();
 }
 
@@ -286,6 +274,10 @@ void FreeSeat() {
     g_seat = Seat{};
 }
 
+bool SeatHasKeyboard() { return g_seat.keyboard != nullptr; }
+
+bool KeyboardOnSaver() { return g_seat.keyboardHere; }
+
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (HWND window = WaylandShownWindow()) PostMessage(window, message, wParam, lParam);
     g_posted = true;
@@ -315,6 +307,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     if (!DispatchQueued()) return Lost();
     PostMove();
     if (EndingSignalSeen()) TakeSignals();
+    if (WaylandShownWindow() && !CoverAddedOutputs()) return Lost();
     return true;
 }
 
@@ -322,7 +315,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
 // the middle of the screen, and later places are measured from it.
 POINT WaylandCursorPos() {
     if (!g_seat.known && !g_seat.answered) {
-        g_seat.place = {Clip(g_wl.width / 2, g_wl.width), Clip(g_wl.height / 2, g_wl.height)};
+        g_seat.place = {ClipToScreen(g_wl.width / 2, g_wl.width), ClipToScreen(g_wl.height / 2, g_wl.height)};
         g_seat.answered = true;
     }
     return g_seat.place;

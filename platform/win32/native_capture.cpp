@@ -116,3 +116,9 @@ void NativePaint(HWND window) {
     }
     EndPaint(window, &paint);
 }
+
+void NativeErase(HWND window, HDC dc) {
+    RECT client{};
+    if (!dc || !g_memory || !GetClientRect(window, &client)) return;
+    BitBlt(dc, 0, 0, client.right, client.bottom, g_memory, 0, 0, SRCCOPY);
+}
