@@ -7,8 +7,6 @@
 
 #include <systemd/sd-bus.h>
 
-#include <ctime>
-
 #include "platform/wayland/wayland_desktop_picture.h"
 #include "platform/wayland/wayland_internal.h"
 
@@ -27,12 +25,6 @@ void LayInto(const DesktopPicture& picture, PixelSurface* screen) {
 }
 
 }  // namespace
-
-uint64_t MonotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
-}
 
 bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
     sd_bus* bus = nullptr;

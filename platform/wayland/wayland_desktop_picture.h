@@ -24,7 +24,6 @@ enum PictureAnswer {
 
 // wayland_desktop_picture.cpp: the picture laid into the saver's screen.
 bool TakeDesktopPicture(PixelSurface* screen, std::string* why);
-uint64_t MonotonicMs();
 
 // wayland_kwin_screenshot.cpp
 PictureAnswer TakeKWinScreenshot(sd_bus* bus, DesktopPicture* picture, std::string* why);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/ending_signals.h"
 #include "platform/wayland/wayland_desktop_picture.h"
 #include "platform/wayland/wayland_internal.h"
@@ -110,9 +111,9 @@ bool Unpack(const std::vector<uint8_t>& data, const Attributes& a, DesktopPictur
 // Runs the bus and drains the pipe until the reply has come and the pipe
 // is closed, or the time is up.
 bool Await(sd_bus* bus, int pipe, Call* call, std::vector<uint8_t>* data) {
-    uint64_t deadline = MonotonicMs() + kTimeoutUs / 1000;
+    DWORD start = MonotonicMilliseconds();
     bool open = true;
-    while ((!call->answered || open) && MonotonicMs() < deadline) {
+    while ((!call->answered || open) && MonotonicMilliseconds() - start < kTimeoutUs / 1000) {
         int progress;
         while ((progress = sd_bus_process(bus, nullptr)) > 0) {
         }

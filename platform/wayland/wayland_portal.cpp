@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/ending_signals.h"
 #include "platform/wayland/wayland_desktop_picture.h"
 
@@ -24,7 +25,7 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 // Long enough for the first screenshot of a session on a busy machine, and
 // for a user who is asked to read the question and answer it.
-constexpr uint64_t kAnswerTimeoutMs = 30000;
+constexpr DWORD kAnswerTimeoutMs = 30000;
 constexpr uint64_t kCallTimeoutUs = 25'000'000;
 
 struct Request {
@@ -127,16 +128,16 @@ enum WaitEnd { WAIT_ANSWERED, WAIT_TIMED_OUT, WAIT_ENDED };
 
 // Until the answer comes, the time is up, or a signal ends the saver.
 WaitEnd Wait(sd_bus* bus, const Request& request) {
-    uint64_t deadline = MonotonicMs() + kAnswerTimeoutMs;
+    DWORD start = MonotonicMilliseconds();
     while (!request.answered) {
-        uint64_t now = MonotonicMs();
-        if (now >= deadline) return WAIT_TIMED_OUT;
+        DWORD waited = MonotonicMilliseconds() - start;
+        if (waited >= kAnswerTimeoutMs) return WAIT_TIMED_OUT;
         int r = sd_bus_process(bus, nullptr);
         if (r < 0) return WAIT_TIMED_OUT;
         if (r > 0) continue;
         pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0},
                          {EndingSignalFd(), POLLIN, 0}};
-        if (poll(fds, 2, static_cast<int>(std::min<uint64_t>(deadline - now, 1000))) < 0 && errno != EINTR)
+        if (poll(fds, 2, static_cast<int>(std::min<DWORD>(kAnswerTimeoutMs - waited, 1000))) < 0 && errno != EINTR)
             return WAIT_TIMED_OUT;
         if (EndingSignalSeen()) return WAIT_ENDED;
     }
