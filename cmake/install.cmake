@@ -14,8 +14,9 @@ set(ZELLVANE_APPSTREAM_ID "org.example.zellvane" CACHE STRING
 # The icon on desktops is icon 100 itself, drawn at build time in each size
 # desktops look for, and as a scalable picture.
 set(ZELLVANE_ICON_SIZES 16 32 48 64 128 256)
-zellvane_executable(zellvane-icon tools/icon/main.cpp)
+zellvane_executable(zellvane-icon tools/icon/main.cpp tools/icon/picture.cpp)
 target_link_libraries(zellvane-icon PRIVATE zellvane_resources PNG::PNG)
+zellvane_expose(zellvane-icon PRIVATE tools tools/icon)
 set_target_properties(zellvane-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(ZELLVANE_ICONS ${ZELLVANE_DATA_OUT}/icons/scalable/zellvane.svg)
 foreach(size ${ZELLVANE_ICON_SIZES})
@@ -86,6 +87,15 @@ install(FILES ${ZELLVANE_DATA_OUT}/icons/scalable/zellvane.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # Where screen saver hosts of the XScreenSaver kind look for a saver's settings.
 install(FILES data/zellvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+# The desktop screen saver managers (MATE's, Xfce's, Cinnamon's) list savers
+# from desktop files here, and run only programs in the hosts' folder of
+# savers, where a link leads to the saver; XScreenSaver finds it there too.
+install(FILES data/zellvane-screensaver.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers
+  RENAME zellvane.desktop)
+file(RELATIVE_PATH ZELLVANE_HOST_LINK /${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver /${CMAKE_INSTALL_BINDIR}/zellvane)
+file(CREATE_LINK ${ZELLVANE_HOST_LINK} ${ZELLVANE_DATA_OUT}/zellvane-host-link SYMBOLIC)
+install(FILES ${ZELLVANE_DATA_OUT}/zellvane-host-link DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
+  RENAME zellvane)
 
 # The files of the last install, as written (under DESTDIR when it was set),
 # for the uninstall target. CMake's own install_manifest.txt is no guide:

@@ -2,16 +2,18 @@
 # that carries it (the backend is platform/win32/).
 
 # Icon 100 as an icon file, written by a small program built with the build
-# machine's own compiler from the same icon data the saver carries.
+# machine's own compiler from the same icon data and drawing as the desktop
+# icons. It sits outside the layers, so it sees the source tree.
 find_program(ZELLVANE_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(ZELLVANE_ICO ${CMAKE_BINARY_DIR}/data/zellvane.ico)
 add_custom_command(OUTPUT ${ZELLVANE_ICO}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/tools
-  COMMAND ${ZELLVANE_HOST_CXX} -std=c++20 -O1 -I${ZELLVANE_INCLUDE_ROOTS}/platform -I${ZELLVANE_INCLUDE_ROOTS}/resources
-          ${CMAKE_SOURCE_DIR}/tools/icon/ico.cpp ${CMAKE_SOURCE_DIR}/resources/icon.cpp
-          -o ${CMAKE_BINARY_DIR}/tools/zellvane-ico
+  COMMAND ${ZELLVANE_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}
+          ${CMAKE_SOURCE_DIR}/tools/icon/ico.cpp ${CMAKE_SOURCE_DIR}/tools/icon/picture.cpp
+          ${CMAKE_SOURCE_DIR}/resources/icon.cpp -lpng -o ${CMAKE_BINARY_DIR}/tools/zellvane-ico
   COMMAND ${CMAKE_BINARY_DIR}/tools/zellvane-ico ${ZELLVANE_ICO}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/icon/ico.cpp ${CMAKE_SOURCE_DIR}/resources/icon.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/icon/ico.cpp ${CMAKE_SOURCE_DIR}/tools/icon/picture.cpp
+          ${CMAKE_SOURCE_DIR}/tools/icon/picture.h ${CMAKE_SOURCE_DIR}/resources/icon.cpp
           ${CMAKE_SOURCE_DIR}/resources/icon.h ${CMAKE_SOURCE_DIR}/platform/kernel.h
   COMMENT "Drawing the icon file")
 
@@ -29,17 +31,19 @@ function(zellvane_screen_saver_file target)
   target_link_options(${target} PRIVATE -mwindows -s)
 endfunction()
 
-# zellvane-<version>-windows-x64.zip: the screen saver file and its read-me.
+# zellvane-<version>-windows-x64.zip: the screen saver file, its read-me and
+# the licence, as text files Windows opens (CRLF).
 function(zellvane_windows_package target)
   find_program(ZIP_PROGRAM zip REQUIRED)
   set(stage ${CMAKE_BINARY_DIR}/package)
   set(zip ${CMAKE_BINARY_DIR}/zellvane-${PROJECT_VERSION}-windows-x64.zip)
   configure_file(data/windows-readme.txt ${stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/zellvane.scr
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
-    COMMAND ${ZIP_PROGRAM} -q -X -j ${zip} ${stage}/zellvane.scr ${stage}/README.txt
-    DEPENDS ${target} ${stage}/README.txt
+    COMMAND ${ZIP_PROGRAM} -q -X -j ${zip} ${stage}/zellvane.scr ${stage}/README.txt ${stage}/LICENSE.txt
+    DEPENDS ${target} ${stage}/README.txt ${stage}/LICENSE.txt
     COMMENT "Packing zellvane-${PROJECT_VERSION}-windows-x64.zip")
   add_custom_target(windows_package ALL DEPENDS ${zip})
 endfunction()

@@ -179,9 +179,21 @@ struct OptionRule {
 std::string Quoted(const std::string* value) { return value ? ", not \"" + *value + "\"" : std::string(); }
 
 const OptionRule kOptionRules[] = {
-    {"root", false, [](const std::string*, ProgramOptions* o) { return o->root = true, 0; }},
-    {"window", false, [](const std::string*, ProgramOptions* o) { return o->ownWindow = true, 0; }},
-    {"fps", false, [](const std::string*, ProgramOptions* o) { return o->showRate = true, 0; }},
+    {"root", false,
+     [](const std::string*, ProgramOptions* o) {
+         o->root = true;
+         return 0;
+     }},
+    {"window", false,
+     [](const std::string*, ProgramOptions* o) {
+         o->ownWindow = true;
+         return 0;
+     }},
+    {"fps", false,
+     [](const std::string*, ProgramOptions* o) {
+         o->showRate = true;
+         return 0;
+     }},
     // A colormap of our own: nothing to install on true colour.
     {"install", false, [](const std::string*, ProgramOptions*) { return 0; }},
     // Drawn in the window's visual, which must be true colour.

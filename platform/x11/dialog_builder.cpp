@@ -2,6 +2,8 @@
 // like the template: each control becomes a widget at its own place.
 #include "platform/x11/dialog_builder.h"
 
+#include <algorithm>
+
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -10,16 +12,17 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include "platform/kernel.h"
 #include "platform/x11/dialog_list.h"
 
 namespace {
 
-// The platform's logical inch: 96 pixels, so 8 points are 11 pixels.
-constexpr int kPixelsPerInch = 96;
+// At the logical inch of 96 pixels, 8 points are 11 pixels.
 constexpr int kPointsPerInch = 72;
-// A bold sans face of about 10 points stands in for the system font.
+// A bold sans face of about 10 points stands in for the system font: 13
+// pixels at the logical inch.
 constexpr int kSystemFontSize = 13;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 // A closed drop-down list is one line of text high plus its frame.
@@ -153,10 +156,11 @@ private:
     bool wrap_;
 };
 
-// An icon keeps its own size, whatever the control's.
+// An icon keeps its own size, whatever the control's, grown with the inch:
+// enlarged by the largest whole factor that fits that size, and centred.
 class IconView : public Fl_Widget {
 public:
-    IconView(int x, int y, const IconResource* icon) : Fl_Widget(x, y, icon->width, icon->height) {
+    IconView(int x, int y, int size, const IconResource* icon) : Fl_Widget(x, y, size, size) {
         size_t n = static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height);
         rgb_.resize(n * 3);
         for (size_t i = 0; i < n; ++i) {
@@ -164,13 +168,17 @@ public:
             rgb_[3 * i + 1] = GetGValue(icon->pixels[i]);
             rgb_[3 * i + 2] = GetBValue(icon->pixels[i]);
         }
-        image_ = std::make_unique<Fl_RGB_Image>(rgb_.data(), icon->width, icon->height, 3);
+        Fl_RGB_Image image(rgb_.data(), icon->width, icon->height, 3);
+        int factor = std::max(1, size / std::max(icon->width, icon->height));
+        shown_.reset(static_cast<Fl_RGB_Image*>(image.copy(icon->width * factor, icon->height * factor)));
+        inset_ = (size - icon->width * factor) / 2;
     }
-    void draw() override { image_->draw(x(), y()); }
+    void draw() override { shown_->draw(x() + inset_, y() + inset_); }
 
 private:
     std::vector<uchar> rgb_;
-    std::unique_ptr<Fl_RGB_Image> image_;
+    std::unique_ptr<Fl_RGB_Image> shown_;
+    int inset_ = 0;
 };
 
 void OnControl(Fl_Widget* w, long control) { static_cast<DialogWindow*>(w->window())->Act(static_cast<int>(control)); }
@@ -185,7 +193,7 @@ Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kin
     case CONTROL_TEXT_NOWRAP: return new StaticText(x, y, w, h, c.text, false);
     case CONTROL_ICON: {
         auto* icon = static_cast<const IconResource*>(LoadIcon(instance, MAKEINTRESOURCE(IconIdOfControl(c))));
-        return icon ? new IconView(x, y, icon) : nullptr;
+        return icon ? new IconView(x, y, ScaledPixels(font, icon->width), icon) : nullptr;
     }
     case CONTROL_BLACK_RECT: {
         auto* rule = new Fl_Box(FL_FLAT_BOX, x, y, w, h, nullptr);
@@ -197,7 +205,7 @@ Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kin
     case CONTROL_CHECK_BOX: return new Fl_Check_Button(x, y, w, h, c.text);
     case CONTROL_DROPDOWN_LIST: {
         // The control's height holds the closed box and the open list.
-        int boxHeight = font.charHeight + kListFrame;
+        int boxHeight = ScaledPixels(font, font.charHeight + kListFrame);
         auto* list = new DropDownBox(x, y, w, boxHeight, h - boxHeight);
         list->textfont(font.face);
         list->textsize(font.size);
@@ -207,21 +215,44 @@ Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kin
     }
 }
 
+// The largest size, up to the font's at the logical inch grown with the
+// display's, whose letters are no wider and no higher than the dialog units
+// grew: a font's letters do not grow quite in step with its size, and text
+// laid out to fit at the logical inch must fit at every inch.
+int ScaledFontSize(const DialogFont& font) {
+    fl_font(font.face, font.size);
+    double widthLimit = fl_width(kAlphabet) * font.dpi / kLogicalDpi;
+    int heightLimit = ScaledPixels(font, font.charHeight);
+    int size = font.size * font.dpi / kLogicalDpi;
+    for (; size > 1; --size) {
+        fl_font(font.face, size);
+        if (fl_width(kAlphabet) <= widthLimit && fl_height() <= heightLimit) break;
+    }
+    return std::max(size, 1);
+}
+
 }  // namespace
 
 DialogFont ChooseDialogFont(const DialogTemplate* t) {
-    DialogFont font{FL_HELVETICA_BOLD, kSystemFontSize, 0, 0};
+    DialogFont font{FL_HELVETICA_BOLD, kSystemFontSize, 0, 0, DialogDpi(fl_display, fl_screen)};
     if (t->fontName && t->fontPointSize > 0)
-        font = {FL_HELVETICA, MulDiv(t->fontPointSize, kPixelsPerInch, kPointsPerInch), 0, 0};
+        font = {FL_HELVETICA, MulDiv(t->fontPointSize, kLogicalDpi, kPointsPerInch), 0, 0, font.dpi};
     fl_font(font.face, font.size);
     // The platform's average: the width of the 52 letters over 52, rounded.
     font.charWidth = (static_cast<int>(fl_width(kAlphabet)) / 26 + 1) / 2;
     font.charHeight = fl_height();
+    font.size = ScaledFontSize(font);
     return font;
 }
 
-int DialogUnitsX(const DialogFont& font, int units) { return MulDiv(units, font.charWidth, 4); }
-int DialogUnitsY(const DialogFont& font, int units) { return MulDiv(units, font.charHeight, 8); }
+int ScaledPixels(const DialogFont& font, int pixels) { return MulDiv(pixels, font.dpi, kLogicalDpi); }
+
+int DialogUnitsX(const DialogFont& font, int units) {
+    return MulDiv(units * font.charWidth, font.dpi, 4 * kLogicalDpi);
+}
+int DialogUnitsY(const DialogFont& font, int units) {
+    return MulDiv(units * font.charHeight, font.dpi, 8 * kLogicalDpi);
+}
 
 void BuildDialog(HINSTANCE instance, const DialogTemplate* t, int x, int y, const DialogInput* input, void* dialog,
                  BuiltDialog* built) {

@@ -7,15 +7,23 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Widget.H>
+#include <X11/Xlib.h>
 
 #include "platform/dialog_controls.h"
 
-// The dialog's font: the unit of its dialog units.
+// The logical inch the templates' pixels are measured in.
+constexpr int kLogicalDpi = 96;
+
+// The dialog's font: the unit of its dialog units. Its letters are measured
+// at its size for the logical inch, and the units grow from there in step
+// with the display's inch, so that the whole template scales as one; the
+// text is drawn at the size for the display's inch.
 struct DialogFont {
     int face;
-    int size;
-    int charWidth;   // average width of the letters, in pixels
+    int size;        // for the display's inch
+    int charWidth;   // average width of the letters, in pixels of the logical inch
     int charHeight;
+    int dpi;         // the display's inch
 };
 
 struct BuiltControl {
@@ -41,8 +49,14 @@ struct BuiltDialog {
     DialogFont font;
 };
 
+// The display's dots per inch for dialogs: Xft.dpi from the resource
+// database, else the screen's physical size rounded to quarters of the
+// logical inch, at least the logical inch.
+int DialogDpi(Display* display, int screen);
 // Needs the display open.
 DialogFont ChooseDialogFont(const DialogTemplate* t);
+// A length in pixels of the logical inch, on this display.
+int ScaledPixels(const DialogFont& font, int pixels);
 // Dialog units to pixels, rounded as the platform's MulDiv rounds.
 int DialogUnitsX(const DialogFont& font, int units);
 int DialogUnitsY(const DialogFont& font, int units);

@@ -37,6 +37,7 @@ sizes=(16 32 48 64 128 256)
   cat <<EOF
 bin/zellvane
 bin/zellvane-render
+share/applications/screensavers/zellvane.desktop
 share/applications/zellvane.desktop
 share/doc/zellvane/changelog
 share/doc/zellvane/copyright
@@ -98,13 +99,19 @@ if command -v groff >/dev/null; then
     page "$name" | groff -man -Tutf8 -rLL=1000n -rHY=0 2>/dev/null | sed 's/.\x08//g' >"$work/$name.txt"
   done
   grep -q "Zellvane ${version#zellvane }" "$work/zellvane.txt" || fail "zellvane.1 does not carry the version $version"
-  # Every option --help names is in the page.
+  # Every option --help names is in the page: the hyphen options and the
+  # Windows hosts' words, as --help writes them (/c:HWND, /p:ID).
   for name in zellvane zellvane-render; do
-    for option in $("$root/bin/$name" --help | grep -o -- '\(^\| \)--\?[a-z][a-z-]*' | tr -d ' ' | sort -u); do
-      grep -q -- "$option\b" "$work/$name.txt" || fail "$name.1 does not mention $option"
+    "$root/bin/$name" --help >"$work/$name.help"
+    options=$(grep -oE -- '(^|[][ ,(|])(--?|/)[a-zA-Z][a-zA-Z-]*(:[A-Z]+)?' "$work/$name.help" |
+              sed 's/^[^-/]//' | sort -u)
+    (($(wc -w <<<"$options") >= 8)) || fail "only these options were found in $name --help: $options"
+    for option in $options; do
+      grep -qE -- "(^|[^a-zA-Z-])$option\b" "$work/$name.txt" || fail "$name.1 does not mention $option"
     done
   done
-  for word in /s /c CONTROL.INI XDG_CONFIG_HOME XSCREENSAVER_WINDOW _SCREENSAVER_SCREENSHOT; do
+  for word in /s /c /a CONTROL.INI XDG_CONFIG_HOME XDG_RUNTIME_DIR WAYLAND_DISPLAY XSCREENSAVER_WINDOW \
+              _SCREENSAVER_SCREENSHOT swayidle; do
     grep -q -- "$word" "$work/zellvane.txt" || fail "zellvane.1 does not mention $word"
   done
   for code in 0 1 2; do
@@ -134,6 +141,17 @@ if [[ -x $build/bin/zellvane-idle ]]; then
 fi
 grep -qx "Icon=zellvane" "$desktop" || fail "the desktop entry does not name the installed icon"
 
+# The screen saver managers' entry runs the saver from the hosts' folder of
+# savers, through a link that leads to the installed program.
+saver_entry=$root/share/applications/screensavers/zellvane.desktop
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$saver_entry" >&2 || fail "desktop-file-validate refuses the screen saver entry"
+fi
+grep -qx "Categories=Screensaver;" "$saver_entry" || fail "the screen saver entry is not in the Screensaver category"
+exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$saver_entry")
+[[ -L $root/libexec/xscreensaver/$exec_word && $(readlink -f "$root/libexec/xscreensaver/$exec_word") == \
+   "$(readlink -f "$root/bin/zellvane")" ]] || fail "libexec/xscreensaver/$exec_word does not lead to bin/zellvane"
+
 # The host's settings file: well formed, every mode and random offered, and
 # every command line it can build is one zellvane takes.
 xml=$root/share/xscreensaver/config/zellvane.xml
@@ -162,7 +180,7 @@ done < <(
 
 DESTDIR=$work/root cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log"; fail "uninstall failed"; }
-left=$(find "$work/root" -type f)
+left=$(find "$work/root" ! -type d)
 [[ -z $left ]] || fail "uninstall left: $left"
 
 ((failures == 0)) || exit 1

@@ -33,12 +33,16 @@ deb=${debs[0]}
 dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb cannot list the package"
 echo "The package holds:"
 awk '{ print "  " $NF }' "$work/contents"
-awk '$1 !~ /^d/ { sub(/^\.\//, "", $NF); sub(/\.gz$/, "", $NF); print $NF }' "$work/contents" | sort >"$work/files"
+# A link is listed as "PATH -> TARGET".
+awk '$1 !~ /^d/ { f = $1 ~ /^l/ ? $(NF - 2) : $NF; sub(/^\.\//, "", f); sub(/\.gz$/, "", f); print f }' \
+  "$work/contents" | sort >"$work/files"
 appstream_id=$(sed -n 's/^ZELLVANE_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")
 {
   cat <<EOF
 usr/bin/zellvane
 usr/bin/zellvane-render
+usr/libexec/xscreensaver/zellvane
+usr/share/applications/screensavers/zellvane.desktop
 usr/share/applications/zellvane.desktop
 usr/share/doc/zellvane/changelog
 usr/share/doc/zellvane/copyright
@@ -55,6 +59,8 @@ EOF
   fi
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from the expected ones"
+grep -q ' ./usr/libexec/xscreensaver/zellvane -> ../../bin/zellvane$' "$work/contents" ||
+  fail "the screen saver hosts' folder has no link to zellvane"
 grep -v '^d' "$work/contents" | awk '$2 != "root/root" { bad = 1 } END { exit bad }' ||
   fail "files in the package are not owned by root"
 

@@ -8,21 +8,9 @@ for tool in sway swaybg grim wtype setpriv convert od awk; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-TEST_USER=zellvane-e2e
 source "$(dirname "${BASH_SOURCE[0]}")/../processes.bash"
-
-# sway refuses root: as root the compositor and the clients run as a system
-# user of the tests' own, made here the first time.
-if [[ $(id -u) == 0 ]]; then
-  if ! id "$TEST_USER" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" 2>/dev/null ||
-      { echo "skipped: sway refuses root and no user of our own can be made (useradd failed)"; exit 77; }
-  fi
-  AS_USER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups)
-  chmod 755 "$WORK"
-else
-  AS_USER=()
-fi
+# sway refuses root.
+source "$(dirname "${BASH_SOURCE[0]}")/../test_user.bash"
 RUNTIME=$WORK/runtime
 mkdir -m 0700 "$RUNTIME" "$WORK/config"
 [[ ${#AS_USER[@]} == 0 ]] || chown "$TEST_USER:" "$RUNTIME" "$WORK/config"
