@@ -148,11 +148,8 @@ StartAnswer Fail(std::string* why, const std::string& reason) {
 
 // What a saver run needs from the compositor, in the words a user can act on.
 bool CanRunSaver(std::string* why) {
-    const char* missing = !g_wl.compositor ? "wl_compositor"
-                          : !g_wl.shm      ? "wl_shm"
-                          : g_wl.screencopy ? nullptr
-                                            : "wlr-screencopy (zwlr_screencopy_manager_v1), so its picture "
-                                              "cannot be read";
+    // Without wlr-screencopy the picture comes from the desktop over D-Bus.
+    const char* missing = !g_wl.compositor ? "wl_compositor" : !g_wl.shm ? "wl_shm" : nullptr;
     if (missing) {
         *why = std::string("the Wayland compositor does not offer ") + missing + "; the saver cannot start";
         return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/wayland/wayland_desktop_picture.h"
 #include "platform/wayland/wayland_internal.h"
 #include "wlr-screencopy-unstable-v1-client.h"
 
@@ -172,10 +173,14 @@ bool CaptureOutputs(std::string* why) {
         return false;
     }
     g_screen = {pixels, g_wl.width, g_wl.height, nullptr};
+    if (!g_wl.screencopy && !TakeDesktopPicture(&g_screen, why)) {
+        FreeWaylandScreen();
+        return false;
+    }
     std::vector<Capture> captures;
     captures.reserve(g_wl.outputs.size());
     for (auto& out : g_wl.outputs)
-        if (out->Usable()) captures.push_back(Capture{.out = out.get(), .buffer = {}});
+        if (out->Usable() && g_wl.screencopy) captures.push_back(Capture{.out = out.get(), .buffer = {}});
     bool failed = !TakeFrames(&captures);
     for (Capture& c : captures) {
         const WaylandOutput* out = c.out;
@@ -200,7 +205,7 @@ bool CaptureOutputs(std::string* why) {
 }
 
 bool CaptureOwnPicture(WaylandOutput* out) {
-    if (!out->Usable() || out->pixelWidth <= 0 || out->pixelHeight <= 0) return false;
+    if (!g_wl.screencopy || !out->Usable() || out->pixelWidth <= 0 || out->pixelHeight <= 0) return false;
     std::vector<Capture> captures{Capture{.out = out, .buffer = {}}};
     bool taken = TakeFrames(&captures) && captures[0].done && !captures[0].failed;
     if (taken) {

@@ -51,6 +51,11 @@ share/metainfo/$appstream_id.metainfo.xml
 share/xscreensaver/config/zellvane.xml
 EOF
   for size in "${sizes[@]}"; do echo "share/icons/hicolor/${size}x$size/apps/zellvane.png"; done
+  # With the Wayland backend: the saver after idle, and KWin's screenshot permission.
+  if [[ -x $build/bin/zellvane-idle ]]; then
+    printf '%s\n' bin/zellvane-idle share/man/man1/zellvane-idle.1 share/applications/zellvane-saver.desktop \
+      etc/xdg/autostart/zellvane-idle.desktop
+  fi
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/tree" >&2 || fail "the installed tree differs from the expected one"
 for program in zellvane zellvane-render; do
@@ -139,6 +144,17 @@ else
   echo "skipped desktop-file-validate: it is not installed"
 fi
 grep -qx "Exec=zellvane /c" "$desktop" || fail "the desktop entry does not open the configuration dialog"
+if [[ -x $build/bin/zellvane-idle ]]; then
+  # KWin compares Exec= with the path of the program asking for a screenshot.
+  grep -qx "Exec=$prefix/bin/zellvane" "$root/share/applications/zellvane-saver.desktop" ||
+    fail "zellvane-saver.desktop does not name the installed zellvane"
+  grep -qx "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" "$root/share/applications/zellvane-saver.desktop" ||
+    fail "zellvane-saver.desktop does not claim KWin's screenshot interface"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/share/applications/zellvane-saver.desktop" "$root/etc/xdg/autostart/zellvane-idle.desktop" >&2 ||
+      fail "desktop-file-validate refuses zellvane-saver.desktop or zellvane-idle.desktop"
+  fi
+fi
 grep -qx "Icon=zellvane" "$desktop" || fail "the desktop entry does not name the installed icon"
 
 # The screen saver managers' entry runs the saver from the hosts' folder of

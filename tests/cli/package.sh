@@ -56,6 +56,10 @@ usr/share/metainfo/$appstream_id.metainfo.xml
 usr/share/xscreensaver/config/zellvane.xml
 EOF
   for size in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/zellvane.png"; done
+  if [[ -x $build/bin/zellvane-idle ]]; then
+    printf '%s\n' usr/bin/zellvane-idle usr/share/man/man1/zellvane-idle.1 usr/share/applications/zellvane-saver.desktop \
+      etc/xdg/autostart/zellvane-idle.desktop
+  fi
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from the expected ones"
 grep -q ' ./usr/libexec/xscreensaver/zellvane -> ../../bin/zellvane$' "$work/contents" ||

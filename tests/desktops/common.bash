@@ -1,0 +1,387 @@
+# Sourced by the desktop tests: a private session bus (and system bus), a
+# headless GNOME Shell or KWin on them, run as an unprivileged user with a
+# runtime folder and home of its own; a known picture shown fullscreen as
+# the desktop, keys pressed and the screen read back through the helpers;
+# every process started here ended by its PID on the way out.
+set -u
+BIN=$(cd "${1:?usage: $0 BIN_DIR}" && pwd)
+# KWin knows a program by its absolute path.
+HELPERS=$(cd "${DESKTOP_TESTS:-$BIN/../tests}" && pwd)
+for helper in desktop_picture_window desktop_key desktop_screenshot; do
+  [[ -x $HELPERS/$helper ]] || { echo "skipped: $helper was not built (plasma-wayland-protocols is missing)"; exit 77; }
+done
+for tool in dbus-daemon setpriv convert od awk; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+TEST_USER=zellvane-e2e
+source "$(dirname "${BASH_SOURCE[0]}")/../processes.bash"
+SIZE=${DESKTOP_SIZE:-640x480}
+WIDTH=${SIZE%x*} HEIGHT=${SIZE#*x}
+
+# Desktops refuse root: as root everything runs as a system user of the
+# tests' own, made here the first time.
+if [[ $(id -u) == 0 ]]; then
+  if ! id "$TEST_USER" >/dev/null 2>&1; then
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" 2>/dev/null ||
+      { echo "skipped: the desktops refuse root and no user of our own can be made (useradd failed)"; exit 77; }
+  fi
+  AS_USER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups)
+  chmod 755 "$WORK"
+else
+  AS_USER=()
+fi
+RUNTIME=$WORK/runtime
+mkdir -m 0700 "$RUNTIME" "$WORK/home"
+[[ ${#AS_USER[@]} == 0 ]] || chown "$TEST_USER:" "$RUNTIME" "$WORK/home"
+DESKTOP_ENV=()
+
+# A clean environment: nothing of the caller's session. In the background,
+# "as_user exec ..." leaves $! the command's own PID.
+as_user() {
+  local exec=
+  [[ $1 == exec ]] && { exec=exec; shift; }
+  $exec "${AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$RUNTIME" \
+    XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" XDG_SESSION_TYPE=wayland \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$RUNTIME/bus" ${SYSTEM_BUS:+DBUS_SYSTEM_BUS_ADDRESS=$SYSTEM_BUS} \
+    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} "${DESKTOP_ENV[@]}" "$@"
+}
+
+as_user test -x "$BIN/zellvane" ||
+  { echo "skipped: $TEST_USER cannot run $BIN/zellvane (the build tree must be readable by all)"; exit 77; }
+
+# A hung process may not heed SIGTERM: after a while it is killed.
+end_process() {  # PID
+  local start
+  start=$(now_ms)
+  kill "$1" 2>/dev/null
+  wait_exit "$1" "$start" 5000 && return 0
+  kill -s KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+# A bus is ready once the daemon has printed its address.
+start_bus() {  # session|system-config-file NAME
+  local kind=$1 name=$2 i
+  : >"$WORK/$name.address"
+  chmod 666 "$WORK/$name.address"
+  if [[ $kind == session ]]; then
+    as_user exec dbus-daemon --session --nofork --address="unix:path=$RUNTIME/bus" --print-address=3 \
+      3>"$WORK/$name.address" 2>"$WORK/$name.log" &
+  else
+    as_user exec dbus-daemon --config-file="$kind" --nofork --print-address=3 3>"$WORK/$name.address" \
+      2>"$WORK/$name.log" &
+  fi
+  STARTED+=("$!")
+  for ((i = 0; i < 400; i++)); do
+    [[ -s $WORK/$name.address ]] && return 0
+    sleep 0.05
+  done
+  fail "the $name bus did not start: $(cat "$WORK/$name.log")"
+}
+
+# A system bus of our own, open to the test user: GNOME Shell asks it for
+# accounts and permissions and starts without their answers.
+start_system_bus() {
+  cat >"$WORK/system.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$RUNTIME/system_bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/> <allow own="*"/>
+    <allow send_type="method_call"/> <allow send_type="signal"/>
+    <allow send_type="method_return"/> <allow send_type="error"/>
+    <allow receive_type="method_call"/> <allow receive_type="signal"/>
+    <allow receive_type="method_return"/> <allow receive_type="error"/>
+  </policy>
+</busconfig>
+CONF
+  chmod 644 "$WORK/system.conf"
+  start_bus "$WORK/system.conf" system
+  SYSTEM_BUS=unix:path=$RUNTIME/system_bus
+}
+
+# A picture with no black pixel whose red follows x and green follows y.
+make_picture() {  # FILE.rgb
+  convert -size "$SIZE" xc: -channel R -fx '0.1+0.8*i/w' -channel G -fx '0.1+0.8*j/h' -channel B -fx '0.5' \
+    +channel -depth 8 "rgb:$1"
+  chmod 644 "$1"
+}
+
+# The desktop as shown, through the desktop's own screenshot interface.
+read_screen() {  # FILE.rgb
+  as_user "$HELPERS/desktop_screenshot" >"$1" 2>>"$WORK/screenshot.err" && [[ -s $1 ]]
+}
+
+# Keys come from one helper that runs as long as the test: its virtual
+# keyboard is made and warmed up once. A line to it is a key, and it answers
+# once the key is sent.
+start_keys() {
+  coproc KEYS { as_user exec "$HELPERS/desktop_key" "$DESKTOP_KIND" 2>>"$WORK/keys.err"; }
+  STARTED+=("$KEYS_PID")
+  local reply=
+  read -r -t 30 -u "${KEYS[0]}" reply
+  [[ $reply == ready ]] || fail "the key helper did not start: $(cat "$WORK/keys.err")"
+}
+
+press_key() {
+  local reply=
+  echo key >&"${KEYS[1]}" && read -r -t 30 -u "${KEYS[0]}" reply && [[ $reply == sent ]]
+}
+
+# KWin gives screenshots only to programs whose desktop file claims its
+# interface and names their exact path.
+claim_screenshots() {  # PROGRAM...
+  local apps=$WORK/home/.local/share/applications program
+  mkdir -p "$apps"
+  for program in "$@"; do
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\nNoDisplay=true\nX-KDE-DBUS-Restricted-Interfaces=%s\n' \
+      "${program##*/}" "$program" org.kde.KWin.ScreenShot2 >"$apps/${program##*/}.desktop"
+  done
+  [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.local"
+}
+
+gnome_answers() {
+  as_user gdbus call --session --timeout 5 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Get org.gnome.Shell Mode >/dev/null 2>&1
+}
+
+permission() {  # METHOD ARGS...: on the permission store's screenshot table
+  as_user gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+    --object-path /org/freedesktop/impl/portal/PermissionStore \
+    --method "org.freedesktop.impl.portal.PermissionStore.$1" "${@:2}" >/dev/null ||
+    fail "the permission store refused $1"
+}
+
+# Headless GNOME Shell on private buses, its pid in DESKTOP_PID, with
+# screenshots allowed as a user's "Allow" allows them. From a
+# fresh home it now and then hangs at start: it is ready once it says it
+# started and answers on the bus, else it is ended and started again.
+start_gnome_desktop() {
+  local program attempt i shell
+  for program in gnome-shell gsettings gdbus /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
+    command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
+  done
+  DESKTOP_KIND=gnome
+  DESKTOP_ENV=(XDG_CURRENT_DESKTOP=GNOME)
+  start_system_bus
+  start_bus session session
+  # Banners would draw over the saver's window.
+  as_user gsettings set org.gnome.desktop.notifications show-banners false || fail "gsettings failed"
+  for ((attempt = 1; attempt <= 4; attempt++)); do
+    as_user exec gnome-shell --headless --wayland --no-x11 --virtual-monitor "$SIZE" >"$WORK/shell.log" 2>&1 &
+    shell=$!
+    STARTED+=("$shell")
+    for ((i = 0; i < 600; i++)); do
+      has_exited "$shell" && break
+      grep -q "GNOME Shell started" "$WORK/shell.log" && gnome_answers && break
+      sleep 0.1
+    done
+    if ! has_exited "$shell" && gnome_answers; then
+      DESKTOP_PID=$shell
+      export WAYLAND_DISPLAY=wayland-0
+      # It opens the overview at start, which a new window would not cover.
+      as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null ||
+        fail "the overview could not be closed"
+      permission SetPermission screenshot true screenshot "" "['yes']"
+      start_keys
+      return 0
+    fi
+    echo "GNOME Shell did not get ready (attempt $attempt); starting it again"
+    end_process "$shell"
+  done
+  tail -n 20 "$WORK/shell.log"
+  fail "GNOME Shell did not get ready in $((attempt - 1)) attempts"
+}
+
+# Headless KWin on a private session bus, its pid in DESKTOP_PID. The
+# installed binary carries a file capability that a container may refuse
+# to run; a copy carries none. It takes fake input from every client here.
+start_kwin_desktop() {
+  local i kwin
+  command -v kwin_wayland >/dev/null || { echo "skipped: kwin_wayland is not installed"; exit 77; }
+  DESKTOP_KIND=kwin
+  DESKTOP_ENV=(XDG_CURRENT_DESKTOP=KDE)
+  start_bus session session
+  cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+  chmod 755 "$WORK/kwin_wayland"
+  DESKTOP_ENV+=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+  as_user exec "$WORK/kwin_wayland" --virtual --width "$WIDTH" --height "$HEIGHT" --no-lockscreen \
+    --no-global-shortcuts --no-kactivities >"$WORK/kwin.log" 2>&1 &
+  kwin=$!
+  STARTED+=("$kwin")
+  DESKTOP_ENV=(XDG_CURRENT_DESKTOP=KDE)
+  for ((i = 0; i < 600; i++)); do
+    has_exited "$kwin" && { tail -n 20 "$WORK/kwin.log"; fail "KWin ended at start"; }
+    [[ -S $RUNTIME/wayland-0 ]] && break
+    sleep 0.1
+  done
+  [[ -S $RUNTIME/wayland-0 ]] || fail "KWin did not open its Wayland socket"
+  export WAYLAND_DISPLAY=wayland-0
+  DESKTOP_PID=$kwin
+  claim_screenshots "$BIN/zellvane" "$HELPERS/desktop_screenshot"
+  start_keys
+}
+
+# The known picture, fullscreen; the desktop is ready once it shows it and
+# its window has the focus. The window notes on FOCUS_LOG each time it gets
+# or loses the keyboard or the active state; a count that grows is all the
+# tests look at.
+show_desktop() {
+  make_picture "$WORK/desktop.rgb"
+  FOCUS_LOG=$WORK/focus.log
+  as_user exec "$HELPERS/desktop_picture_window" "$WORK/desktop.rgb" "$WIDTH" "$HEIGHT" >"$FOCUS_LOG" \
+    2>"$WORK/window.err" &
+  STARTED+=("$!")
+  local i
+  for ((i = 0; i < 200; i++)); do
+    (($(entered) > 0)) && read_screen "$WORK/shown.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/shown.rgb" && return 0
+    sleep 0.2
+  done
+  [[ -s $WORK/shown.rgb ]] || fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"
+  fail "the desktop does not show the known picture with the focus (entered $(entered) times, differing:" \
+    "$(count_changes "$WORK/desktop.rgb" "$WORK/shown.rgb"))"
+}
+
+entered() { grep -c -E '^(enter|activated)$' "$FOCUS_LOG"; }
+left() { grep -c -E '^(leave|deactivated)$' "$FOCUS_LOG"; }
+
+write_profile() {  # MODE
+  mkdir -p "$WORK/home/.config/zellvane"
+  printf '[Screen Saver.Zellvane]\nMode=%s\nRandom=0\n' "$1" >"$WORK/home/.config/zellvane/CONTROL.INI"
+  [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.config"
+}
+
+# Waits until a saver covers the desktop (whose window then loses the
+# focus): by then it has its picture, so the screenshots taken here no
+# longer race its own; then until its first pixels have changed.
+wait_saver_shown() {  # PID (0: any) LEFT_BEFORE
+  local i changed
+  for ((i = 0; i < 600; i++)); do
+    [[ $1 != 0 ]] && has_exited "$1" && fail "the saver ended at start: $(cat "$WORK/saver.err")"
+    (($(left) > $2)) && break
+    sleep 0.05
+  done
+  (($(left) > $2)) || return 1
+  for ((i = 0; i < 100; i++)); do
+    read_screen "$WORK/during.rgb" && read -r changed _ < <(count_changes "$WORK/desktop.rgb" "$WORK/during.rgb") &&
+      ((changed > 0)) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the desktop has the focus again and shows its picture.
+wait_desktop_back() {  # ENTERED_BEFORE
+  local i
+  for ((i = 0; i < 600; i++)); do
+    (($(entered) > $1)) && break
+    sleep 0.05
+  done
+  for ((i = 0; i < 100; i++)); do
+    read_screen "$WORK/after.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/after.rgb" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start_saver() {  # [zellvane options...]
+  local before
+  before=$(left)
+  as_user exec "$BIN/zellvane" "$@" /s 2>"$WORK/saver.err" &
+  SAVER=$!
+  STARTED+=("$SAVER")
+  wait_saver_shown "$SAVER" "$before" || fail "the saver's picture did not show"
+}
+
+# A key ends the saver with 0, saying nothing.
+end_with_key() {  # WHAT
+  local start
+  ENTERED_BEFORE=$(entered)
+  start=$(now_ms)
+  press_key || fail "$1: the key could not be pressed"
+  wait_exit "$SAVER" "$start" 10000 || fail "$1: the saver did not end on a key"
+  [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
+  [[ ! -s "$WORK/saver.err" ]] || fail "$1: the saver said: $(cat "$WORK/saver.err")"
+}
+
+# What every desktop must do: the picture is the desktop's, pixel for
+# pixel, and Random Black Out only adds black; a second saver exits at once
+# with 0 while the first runs on; a key ends it with 0 and the desktop
+# shows again.
+check_saver() {
+  write_profile "Random Black Out"
+  start_saver
+  sleep 2
+  read_screen "$WORK/later.rgb" || fail "no screenshot while the saver runs"
+  read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
+  ((changed > 100)) || fail "only $changed pixels turned black in two seconds"
+  ((other == 0)) || fail "$other pixels differ from the desktop other than by turning black"
+  echo "ok: the saver shows the desktop pixel for pixel; $changed pixels turned black, no other change"
+
+  local start code took
+  start=$(now_ms)
+  as_user "$BIN/zellvane" /s 2>"$WORK/second.err"
+  code=$?
+  took=$(($(now_ms) - start))
+  [[ $code == 0 ]] || fail "the second saver exited with $code"
+  [[ $(cat "$WORK/second.err") == "zellvane: another saver is already running; this one ends" ]] ||
+    fail "the second saver said: $(cat "$WORK/second.err")"
+  has_exited "$SAVER" && fail "the first saver ended when the second started"
+  echo "ok: a second saver exited with 0 in $took ms; the first runs on"
+
+  end_with_key "Random Black Out"
+  echo "ok: a key ended it with 0 in $ELAPSED ms"
+  wait_desktop_back "$ENTERED_BEFORE" || fail "the desktop does not show again after the saver ended"
+  echo "ok: the desktop shows again"
+}
+
+# Every mode the program lists starts, changes the picture and ends on a key.
+check_modes() {
+  local modes mode changed
+  mapfile -t modes < <("$BIN/zellvane" --list-modes)
+  ((${#modes[@]} > 0)) || fail "--list-modes gave no modes"
+  for mode in "${modes[@]}"; do
+    start_saver --mode "$mode"
+    read -r changed _ < <(count_changes "$WORK/desktop.rgb" "$WORK/during.rgb")
+    end_with_key "$mode"
+    wait_desktop_back "$ENTERED_BEFORE" || fail "$mode: the desktop does not show again after the saver ended"
+    echo "ok: $mode changed $changed pixels, then a key ended it with 0"
+  done
+}
+
+# zellvane-idle starts the saver after its time without input, not again
+# at once after a key ended it, again after a new idle period, and ends
+# with its saver on SIGTERM, with 0.
+check_idle() {
+  local idle start before
+  write_profile "Random Black Out"
+  before=$(left)
+  as_user exec "$BIN/zellvane-idle" 3 2>"$WORK/idle.err" &
+  idle=$!
+  STARTED+=("$idle")
+  start=$(now_ms)
+  wait_saver_shown 0 "$before" || fail "zellvane-idle did not start the saver: $(cat "$WORK/idle.err")"
+  (($(now_ms) - start >= 2500)) || fail "zellvane-idle started the saver after only $(($(now_ms) - start)) ms"
+  echo "ok: zellvane-idle started the saver after $(($(now_ms) - start)) ms without input"
+  before=$(entered)
+  press_key || fail "the key could not be pressed"
+  wait_desktop_back "$before" || fail "the saver zellvane-idle started did not end on a key"
+  before=$(left)
+  start=$(now_ms)
+  sleep 1.5
+  (($(left) == before)) || fail "the saver came back at once after a key ended it"
+  wait_saver_shown 0 "$before" || fail "zellvane-idle did not start the saver again after a new idle period"
+  echo "ok: not back at once after a key; back after $(($(now_ms) - start)) ms of a new idle period"
+  before=$(entered)
+  start=$(now_ms)
+  kill -s TERM "$idle"
+  wait_exit "$idle" "$start" 10000 || fail "SIGTERM did not end zellvane-idle"
+  [[ $EXIT_CODE == 0 ]] || fail "zellvane-idle: exit code $EXIT_CODE: $(cat "$WORK/idle.err")"
+  wait_desktop_back "$before" || fail "the saver stayed after zellvane-idle ended"
+  echo "ok: SIGTERM ended zellvane-idle and its saver with 0"
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The saver under headless GNOME Shell: no wlr protocols there, so the
+# picture comes from the desktop portal and the saver's window is a
+# fullscreen toplevel. While GNOME asks whether screenshots are allowed the
+# saver waits a bounded time, then exits 0 saying what to allow; once
+# allowed: the checks every desktop passes, every mode, and zellvane-idle
+# on Mutter's idle monitor.
+source "$(dirname "$0")/common.bash"
+start_gnome_desktop
+echo "ok: GNOME Shell runs"
+
+show_desktop
+check_saver
+find "$WORK/home" -name '*.png' | grep -q . && fail "the portal's screenshots were left: $(find "$WORK/home" -name '*.png')"
+echo "ok: no screenshot file is left"
+check_modes
+check_idle
+
+# The saver gives up with 0 and one line that says what to allow, leaving
+# no file: when screenshots were denied, and when GNOME asks (after a wait;
+# the question stays for the user to answer).
+asked() {  # WHAT WORD
+  local start code
+  start=$(now_ms)
+  as_user "$BIN/zellvane" /s 2>"$WORK/asked.err"
+  code=$?
+  [[ $code == 0 ]] || fail "$1: exit code $code"
+  [[ $(wc -l <"$WORK/asked.err") == 1 ]] && grep -q "$2" "$WORK/asked.err" ||
+    fail "$1: the saver said: $(cat "$WORK/asked.err")"
+  find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
+  echo "ok: $1, the saver gave up after $(($(now_ms) - start)) ms with 0, saying: $(cat "$WORK/asked.err")"
+}
+permission SetPermission screenshot true screenshot "" "['no']"
+asked "screenshots denied" "README"
+permission DeletePermission screenshot screenshot ""
+asked "while GNOME asks" "Allow"
