@@ -14,26 +14,14 @@ for tool in dbus-daemon setpriv convert od awk; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-TEST_USER=zellvane-e2e
 source "$(dirname "${BASH_SOURCE[0]}")/../processes.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/../test_user.bash"
 SIZE=${DESKTOP_SIZE:-640x480}
 WIDTH=${SIZE%x*} HEIGHT=${SIZE#*x}
 
-# Desktops refuse root: as root everything runs as a system user of the
-# tests' own, made here the first time.
-if [[ $(id -u) == 0 ]]; then
-  if ! id "$TEST_USER" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" 2>/dev/null ||
-      { echo "skipped: the desktops refuse root and no user of our own can be made (useradd failed)"; exit 77; }
-  fi
-  AS_USER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups)
-  chmod 755 "$WORK"
-else
-  AS_USER=()
-fi
 RUNTIME=$WORK/runtime
 mkdir -m 0700 "$RUNTIME" "$WORK/home"
-[[ ${#AS_USER[@]} == 0 ]] || chown "$TEST_USER:" "$RUNTIME" "$WORK/home"
+give_to_test_user "$RUNTIME" "$WORK/home"
 DESKTOP_ENV=()
 
 # A clean environment: nothing of the caller's session. In the background,
@@ -59,6 +47,26 @@ end_process() {  # PID
   kill -s KILL "$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
+
+# What the session started that is not ours to wait for: services the bus
+# started, or a desktop shell that went on in a process of its own. They are
+# known by this test's runtime folder in their environment, which no other
+# process has.
+session_strays() {
+  local environ pid known
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    grep -qzx "XDG_RUNTIME_DIR=$RUNTIME" "$environ" 2>/dev/null || continue
+    for known in "${STARTED[@]}"; do [[ $pid == "$known" ]] && continue 2; done
+    echo "$pid"
+  done
+}
+end_strays() {
+  local pid
+  for pid in $(session_strays); do kill -s KILL "$pid" 2>/dev/null; done
+}
+trap 'end_strays; cleanup' EXIT
 
 # A bus is ready once the daemon has printed its address.
 start_bus() {  # session|system-config-file NAME
@@ -141,7 +149,7 @@ claim_screenshots() {  # PROGRAM...
     printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\nNoDisplay=true\nX-KDE-DBUS-Restricted-Interfaces=%s\n' \
       "${program##*/}" "$program" org.kde.KWin.ScreenShot2 >"$apps/${program##*/}.desktop"
   done
-  [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.local"
+  give_to_test_user "$WORK/home/.local"
 }
 
 gnome_answers() {
@@ -193,6 +201,7 @@ start_gnome_desktop() {
     fi
     echo "GNOME Shell did not get ready (attempt $attempt); starting it again"
     end_process "$shell"
+    end_strays
   done
   tail -n 20 "$WORK/shell.log"
   fail "GNOME Shell did not get ready in $((attempt - 1)) attempts"
@@ -253,7 +262,7 @@ left() { grep -c -E '^(leave|deactivated)$' "$FOCUS_LOG"; }
 write_profile() {  # MODE
   mkdir -p "$WORK/home/.config/zellvane"
   printf '[Screen Saver.Zellvane]\nMode=%s\nRandom=0\n' "$1" >"$WORK/home/.config/zellvane/CONTROL.INI"
-  [[ ${#AS_USER[@]} == 0 ]] || chown -R "$TEST_USER:" "$WORK/home/.config"
+  give_to_test_user "$WORK/home/.config"
 }
 
 # Waits until a saver covers the desktop (whose window then loses the

@@ -13,9 +13,12 @@ check_idle
 
 # A zellvane whose path no desktop file claims is refused a screenshot: it
 # says which file to install and exits with 0.
-mkdir -m 755 "$WORK/elsewhere"
-cp "$BIN/zellvane" "$WORK/elsewhere/zellvane"
-as_user "$WORK/elsewhere/zellvane" /s 2>"$WORK/refused.err"
+# Its modules come along, where it looks for them.
+mkdir -m 755 "$WORK/elsewhere" "$WORK/elsewhere/bin"
+cp "$BIN/zellvane" "$WORK/elsewhere/bin/zellvane"
+cp -r "$BIN/../libexec" "$WORK/elsewhere/libexec"
+chmod -R a+rX "$WORK/elsewhere"
+as_user "$WORK/elsewhere/bin/zellvane" /s 2>"$WORK/refused.err"
 code=$?
 [[ $code == 0 ]] || fail "unclaimed: exit code $code"
 [[ $(wc -l <"$WORK/refused.err") == 1 ]] && grep -q "zellvane-saver.desktop" "$WORK/refused.err" ||
