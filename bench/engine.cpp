@@ -6,19 +6,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/color_table.h"
 #include "engine/geometry.h"
 #include "engine/random.h"
-#include "host/saver_proc.h"
 #include "engine/walker.h"
 #include "host/saver_host.h"
+#include "host/saver_proc.h"
 #include "platform/headless/headless.h"
 #include "settings/mode_table.h"
 #include "settings/saver_settings.h"

@@ -90,7 +90,7 @@ void OnFrame(void*, wl_pointer*) {}
 void OnAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void OnAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-const wl_pointer_listener kPointer = {OnEnter, OnLeave, OnMotion, OnButton, OnAxis,
+const wl_pointer_listener kPointer = {OnEnter, OnLeave,      OnMotion,   OnButton,      OnAxis,
                                       OnFrame, OnAxisSource, OnAxisStop, OnAxisDiscrete};
 
 wl_pointer* g_pointer = nullptr;

@@ -105,7 +105,8 @@ int Desktop() {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     int screen = DefaultScreen(d);
-    std::vector<unsigned long> row = MiddleRow(d, RootWindow(d, screen), DisplayWidth(d, screen), DisplayHeight(d, screen));
+    std::vector<unsigned long> row =
+        MiddleRow(d, RootWindow(d, screen), DisplayWidth(d, screen), DisplayHeight(d, screen));
     std::fwrite(row.data(), sizeof row[0], row.size(), stdout);
     XCloseDisplay(d);
     return row.empty() ? 1 : 0;
@@ -122,7 +123,8 @@ int Watch(int argc, char** argv) {
         keep |= std::strcmp(argv[i], "--keep") == 0;
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: bench_first_frame_x11 watch [--timeout MS] [--desktop ROW] [--keep] -- COMMAND...\n");
+        std::fprintf(stderr,
+                     "usage: bench_first_frame_x11 watch [--timeout MS] [--desktop ROW] [--keep] -- COMMAND...\n");
         return 2;
     }
     char** command = argv + i + 1;
@@ -211,8 +213,9 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "reference") == 0) return Reference();
     if (argc >= 2 && std::strcmp(argv[1], "watch") == 0) return Watch(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "desktop") == 0) return Desktop();
-    std::fprintf(stderr, "usage: bench_first_frame_x11 watch [--timeout MS] [--desktop ROW] [--keep] -- COMMAND...\n"
-                         "       bench_first_frame_x11 desktop > ROW\n"
-                         "       bench_first_frame_x11 reference\n");
+    std::fprintf(stderr,
+                 "usage: bench_first_frame_x11 watch [--timeout MS] [--desktop ROW] [--keep] -- COMMAND...\n"
+                 "       bench_first_frame_x11 desktop > ROW\n"
+                 "       bench_first_frame_x11 reference\n");
     return 2;
 }

@@ -49,34 +49,25 @@ LRESULT RequestSaverClose(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        break;
+    case WM_DESTROY: PostQuitMessage(0); break;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
         if (wParam == 0) return ApplyMouseRule(window, message, wParam, lParam);
         break;
-    case WM_SETCURSOR:
-        SetCursor(nullptr);
-        break;
+    case WM_SETCURSOR: SetCursor(nullptr); break;
     case WM_NCACTIVATE:
         if (wParam == 0 && !g_closing) return 0;
         break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        return RequestSaverClose(window, message, wParam, lParam);
+    case WM_SYSKEYDOWN: return RequestSaverClose(window, message, wParam, lParam);
     case WM_SYSCOMMAND:
         if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
         break;
-    case WM_MOUSEMOVE:
-        return ApplyMouseRule(window, message, wParam, lParam);
+    case WM_MOUSEMOVE: return ApplyMouseRule(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        NudgeCursor();
-        return RequestSaverClose(window, message, wParam, lParam);
-    default:
-        break;
+    case WM_MBUTTONDOWN: NudgeCursor(); return RequestSaverClose(window, message, wParam, lParam);
+    default: break;
     }
     return DefWindowProc(window, message, wParam, lParam);
 }

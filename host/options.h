@@ -17,19 +17,19 @@ struct ProgramOptions {
     bool root = false;
     bool windowGiven = false;
     unsigned long window = 0;
-    bool ownerGiven = false;     // /c:HWND: the dialog opens over this window
+    bool ownerGiven = false;  // /c:HWND: the dialog opens over this window
     unsigned long owner = 0;
-    bool nothing = false;        // /a: a password change, which this saver has none of
+    bool nothing = false;  // /a: a password change, which this saver has none of
     bool modeGiven = false;
     int16_t mode = kRandomMode;
-    std::string backend;  // a backend a user may name; empty: the environment picks
-    bool ownWindow = false;    // -window: an ordinary top-level window
+    std::string backend;     // a backend a user may name; empty: the environment picks
+    bool ownWindow = false;  // -window: an ordinary top-level window
     bool geometryGiven = false;
-    int32_t x = 0, y = 0, width = 0, height = 0;  // -geometry WxH+X+Y
+    int32_t x = 0, y = 0, width = 0, height = 0;   // -geometry WxH+X+Y
     bool xFromRight = false, yFromBottom = false;  // -X, -Y: from the screen's right, bottom edge
-    bool showRate = false;     // -fps
-    int32_t periodMs = 0;      // -delay, in ms; 0: the saver's own period
-    std::vector<std::string> words;  // the Windows-style words, in order
+    bool showRate = false;                         // -fps
+    int32_t periodMs = 0;                          // -delay, in ms; 0: the saver's own period
+    std::vector<std::string> words;                // the Windows-style words, in order
 };
 
 // Fills *options; a nonzero result is the exit code of a bad option, after

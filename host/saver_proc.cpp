@@ -40,9 +40,7 @@ void StartRun(HWND window) {
 
 LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        StartRun(window);
-        break;
+    case WM_CREATE: StartRun(window); break;
     case WM_DESTROY:
         if (g_timerStarted) KillTimer(window, kSaverTimerId);
         break;
@@ -52,8 +50,7 @@ LRESULT SCREENSAVERPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kSaverTimerId) SaverTick(window);
         break;
-    default:
-        break;
+    default: break;
     }
     return SaverDefaultProc(window, message, wParam, lParam);
 }

@@ -1,8 +1,8 @@
 // The full-screen saver window: topmost, borderless, no cursor, black class
 // brush that is never used because the window is never erased.
-#include "host/saver_proc.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
+#include "host/saver_proc.h"
 #include "platform/platform.h"
 #include "resources/module.h"
 
@@ -21,8 +21,8 @@ bool CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance) {
     wc.hbrBackground = GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = kSaverClassName;
     if (!RegisterClass(&wc)) return false;
-    g_saverWindow = CreateWindowEx(WS_EX_TOPMOST, kSaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                   nullptr, instance, nullptr);
+    g_saverWindow =
+        CreateWindowEx(WS_EX_TOPMOST, kSaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                       GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
     return g_saverWindow != nullptr;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/host_state.h"
 #include "host/command_words.h"
+#include "host/host_state.h"
 #include "host/saver_host.h"
 #include "platform/platform.h"
 #include "platform/process.h"

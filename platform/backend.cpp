@@ -8,7 +8,7 @@ bool g_otherSaverRunning = false;
 namespace {
 void (*g_noticeHandler)(const std::string&) = nullptr;
 bool g_newRunAsked = false;
-}
+}  // namespace
 
 void AskForNewRun(bool again) { g_newRunAsked = again; }
 bool NewRunAsked() { return g_newRunAsked; }

@@ -12,7 +12,7 @@ namespace {
 
 const PlatformBackend* const kBackends[] = {
     ZELLVANE_BACKEND_LIST  // the build's own backends
-    &g_headlessBackend,
+        & g_headlessBackend,
 };
 
 const PlatformBackend* g_started = nullptr;

@@ -43,9 +43,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     return g_backend->RunDialog(instance, t, owner, proc);
 }
 
-BOOL EndDialog(HWND dialog, int result) {
-    return g_backend->EndDialog(dialog, result);
-}
+BOOL EndDialog(HWND dialog, int result) { return g_backend->EndDialog(dialog, result); }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     return g_backend->SendDlgItemMessage(dialog, id, message, wParam, lParam);

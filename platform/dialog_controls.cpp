@@ -42,9 +42,7 @@ ControlKind KindOfControl(const DialogControl& control) {
 
 bool IsPushButton(ControlKind kind) { return kind == CONTROL_PUSH_BUTTON || kind == CONTROL_DEFAULT_BUTTON; }
 
-bool IsTabStop(const DialogControl& control) {
-    return (control.style & WS_TABSTOP) && (control.style & WS_VISIBLE);
-}
+bool IsTabStop(const DialogControl& control) { return (control.style & WS_TABSTOP) && (control.style & WS_VISIBLE); }
 
 bool TakesFocus(const DialogControl& control) {
     ControlKind kind = KindOfControl(control);
@@ -132,10 +130,8 @@ LRESULT ListMessage(ControlState* list, UINT message, WPARAM wParam, LPARAM lPar
         // An index outside the list clears the selection.
         list->selection = index >= 0 && index < count ? index : -1;
         return list->selection >= 0 ? list->selection : CB_ERR;
-    case CB_GETCURSEL:
-        return list->selection >= 0 ? list->selection : CB_ERR;
-    default:
-        return 0;
+    case CB_GETCURSEL: return list->selection >= 0 ? list->selection : CB_ERR;
+    default: return 0;
     }
 }
 
@@ -193,8 +189,7 @@ bool ListKeyEntry(const ControlState& list, int from, WPARAM key, int* entry) {
     return true;
 }
 
-DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState* focused, WPARAM key,
-                          UINT modifiers) {
+DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState* focused, WPARAM key, UINT modifiers) {
     if (modifiers & MOD_CONTROL) return {KEY_NOT_HANDLED, 0};
     bool alt = modifiers & MOD_ALT;
     ControlKind kind = focus >= 0 ? KindOfControl(t->controls[focus]) : CONTROL_UNKNOWN;
@@ -210,7 +205,7 @@ DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState
     case VK_ESCAPE: return {KEY_COMMAND, IDCANCEL};
     case VK_SPACE:
         return kind == CONTROL_CHECK_BOX || IsPushButton(kind) ? DialogKeyResult{KEY_CLICK, focus}
-                                                              : DialogKeyResult{KEY_NOTHING, 0};
+                                                               : DialogKeyResult{KEY_NOTHING, 0};
     default: break;
     }
     int entry = -1;

@@ -9,14 +9,14 @@
 #include "platform/dialog.h"
 
 enum ControlKind {
-    CONTROL_TEXT,          // static, left-aligned, wrapped at word boundaries
-    CONTROL_TEXT_NOWRAP,   // static, left-aligned, one line
-    CONTROL_ICON,          // static showing an icon resource
-    CONTROL_BLACK_RECT,    // static filled with black
+    CONTROL_TEXT,         // static, left-aligned, wrapped at word boundaries
+    CONTROL_TEXT_NOWRAP,  // static, left-aligned, one line
+    CONTROL_ICON,         // static showing an icon resource
+    CONTROL_BLACK_RECT,   // static filled with black
     CONTROL_PUSH_BUTTON,
     CONTROL_DEFAULT_BUTTON,
-    CONTROL_CHECK_BOX,     // automatic: a click toggles it
-    CONTROL_DROPDOWN_LIST, // combo box without an edit field
+    CONTROL_CHECK_BOX,      // automatic: a click toggles it
+    CONTROL_DROPDOWN_LIST,  // combo box without an edit field
     CONTROL_UNKNOWN,
 };
 
@@ -76,8 +76,7 @@ struct DialogKeyResult {
     DialogKeyAction action;
     int value;
 };
-DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState* focused, WPARAM key,
-                          UINT modifiers);
+DialogKeyResult DialogKey(const DialogTemplate* t, int focus, const ControlState* focused, WPARAM key, UINT modifiers);
 
 // What a key does while a list is dropped down, its entry at highlight
 // marked, as in the platform's own dialog manager: a key that moves the

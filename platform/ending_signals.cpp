@@ -27,7 +27,7 @@ void OnEndingSignal(int) {
 
 bool WatchEndingSignals() {
     if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -52,6 +52,5 @@ bool EndingSignalSeen() { return g_signalled != 0; }
 void TakeEndingSignal() {
     g_signalled = 0;
     char bytes[16];
-    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
 }

@@ -30,9 +30,8 @@ inline int16_t ClipToScreen(int v, int32_t size) {
 
 // Keysyms, which X and xkbcommon number alike.
 constexpr uint32_t kKeysymBackSpace = 0xFF08, kKeysymTab = 0xFF09, kKeysymReturn = 0xFF0D, kKeysymEscape = 0xFF1B;
-constexpr uint32_t kKeysymShiftL = 0xFFE1, kKeysymShiftR = 0xFFE2, kKeysymControlL = 0xFFE3,
-                   kKeysymControlR = 0xFFE4, kKeysymMetaL = 0xFFE7, kKeysymMetaR = 0xFFE8, kKeysymAltL = 0xFFE9,
-                   kKeysymAltR = 0xFFEA;
+constexpr uint32_t kKeysymShiftL = 0xFFE1, kKeysymShiftR = 0xFFE2, kKeysymControlL = 0xFFE3, kKeysymControlR = 0xFFE4,
+                   kKeysymMetaL = 0xFFE7, kKeysymMetaR = 0xFFE8, kKeysymAltL = 0xFFE9, kKeysymAltR = 0xFFEA;
 
 inline bool IsAltKeysym(uint32_t key) {
     return key == kKeysymAltL || key == kKeysymAltR || key == kKeysymMetaL || key == kKeysymMetaR;
@@ -47,8 +46,10 @@ inline WPARAM VirtualKeyOfKeysym(uint32_t key) {
     case kKeysymTab: return 0x09;
     case kKeysymReturn: return 0x0D;
     case kKeysymEscape: return 0x1B;
-    case kKeysymShiftL: case kKeysymShiftR: return VK_SHIFT;
-    case kKeysymControlL: case kKeysymControlR: return VK_CONTROL;
+    case kKeysymShiftL:
+    case kKeysymShiftR: return VK_SHIFT;
+    case kKeysymControlL:
+    case kKeysymControlR: return VK_CONTROL;
     default: return IsAltKeysym(key) ? VK_MENU : 0;
     }
 }

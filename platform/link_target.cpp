@@ -24,7 +24,7 @@ bool FollowLinks(const std::string& path, std::string* target, std::string* erro
     std::string at = path;
     std::string link(PATH_MAX, '\0');
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
-        struct stat info{};
+        struct stat info {};
         if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             *target = at;
             return true;

@@ -47,9 +47,11 @@ void AppendUnit(std::string* stored, uint32_t unit, ProfileCoding coding) {
 uint32_t NextCodePoint(std::string_view text, size_t* at) {
     auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     uint8_t lead = byte(*at);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                      : lead >= 0xF0 && lead < 0xF5                  ? 4
-                                                                                     : 0;
+    size_t length = lead < 0x80                   ? 1
+                    : lead >= 0xC2 && lead < 0xE0 ? 2
+                    : lead >= 0xE0 && lead < 0xF0 ? 3
+                    : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                  : 0;
     uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
     bool whole = length > 0 && *at + length <= text.size();
     for (size_t i = 1; whole && i < length; ++i) {
@@ -71,9 +73,12 @@ uint32_t NextCodePoint(std::string_view text, size_t* at) {
 std::string DecodeProfile(const std::string& stored, ProfileEncoding* encoding) {
     *encoding = {};
     std::string_view bytes = stored;
-    if (bytes.starts_with(kLittleEndianMark)) encoding->coding = CODING_UTF16LE;
-    else if (bytes.starts_with(kBigEndianMark)) encoding->coding = CODING_UTF16BE;
-    else return stored;
+    if (bytes.starts_with(kLittleEndianMark))
+        encoding->coding = CODING_UTF16LE;
+    else if (bytes.starts_with(kBigEndianMark))
+        encoding->coding = CODING_UTF16BE;
+    else
+        return stored;
     bytes.remove_prefix(2);
     if (bytes.size() % 2) {
         encoding->tail = bytes.back();

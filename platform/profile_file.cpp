@@ -47,7 +47,7 @@ std::string CannotWrite(const std::string& path, int reason) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -85,9 +85,9 @@ void SyncFolder(const std::string& folder) {
 // keeps the old profile, instead of the signal killing the program in the
 // middle. A handler the program set up itself is left alone.
 void IgnoreFileSizeSignal() {
-    struct sigaction current{};
+    struct sigaction current {};
     if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, nullptr);
@@ -98,10 +98,9 @@ void IgnoreFileSizeSignal() {
 // cannot be read is not replaced by a fresh profile that lost it all, and a
 // read-only one is the user's choice.
 bool CheckTarget(const std::string& target, mode_t* mode, std::string* error) {
-    struct stat info{};
+    struct stat info {};
     *mode = NEW_FILE_MODE;
-    if (stat(target.c_str(), &info) != 0)
-        return errno == ENOENT || Fail(error, CannotWrite(target, errno));
+    if (stat(target.c_str(), &info) != 0) return errno == ENOENT || Fail(error, CannotWrite(target, errno));
     if (S_ISDIR(info.st_mode)) return Fail(error, CannotWrite(target, EISDIR));
     if (!S_ISREG(info.st_mode)) return Fail(error, target + " is not a regular file, so it is not replaced");
     if (access(target.c_str(), R_OK) != 0) return Fail(error, target + " cannot be read, so it is not replaced");
@@ -122,7 +121,7 @@ ProfileLoad LoadProfileFile(const char* fileName, std::string* text, std::string
     // Non-blocking open, so a FIFO in the profile's place cannot hang the saver.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return PROFILE_ABSENT;
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         return PROFILE_ABSENT;
@@ -166,8 +165,7 @@ bool SaveProfileFile(const char* fileName, const std::string& text, std::string*
     mode_t mode = NEW_FILE_MODE;
     if (!FollowLinks(folder + "/" + fileName, &target, error) || !CheckTarget(target, &mode, error)) return false;
     std::string targetFolder = FolderOf(target);
-    std::string temp =
-        targetFolder + "/." + target.substr(target.rfind('/') + 1).substr(0, kTempNameKept) + ".XXXXXX";
+    std::string temp = targetFolder + "/." + target.substr(target.rfind('/') + 1).substr(0, kTempNameKept) + ".XXXXXX";
     IgnoreFileSizeSignal();
     int fd = mkstemp(temp.data());
     if (fd < 0) return Fail(error, CannotWrite(target, errno));

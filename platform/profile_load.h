@@ -2,7 +2,7 @@
 #pragma once
 
 enum ProfileLoad {
-    PROFILE_ABSENT,   // no such profile: a write makes it
+    PROFILE_ABSENT,  // no such profile: a write makes it
     PROFILE_READ,
     PROFILE_REFUSED,  // a file is there but not taken (too large to be a
                       // profile, unreadable): it is neither read nor replaced

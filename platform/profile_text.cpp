@@ -160,8 +160,8 @@ std::string DropLines(std::string_view text, std::string_view section, const std
             if (inSection) firstSectionDone = true;
             inSection = SameName(line.name, section);
         }
-        bool drop = key ? inSection && !firstSectionDone && line.kind == LINE_KEY && SameName(line.name, *key)
-                        : inSection;
+        bool drop =
+            key ? inSection && !firstSectionDone && line.kind == LINE_KEY && SameName(line.name, *key) : inSection;
         if (!drop) result.append(text.substr(line.begin, line.next - line.begin));
     }
     return result;

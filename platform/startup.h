@@ -7,18 +7,18 @@
 #include "platform/types.h"
 
 struct StartRequest {
-    bool saverMode = false;      // else configuration mode
-    bool inHostWindow = false;   // draw in a window another program gave us
-    bool hostRoot = false;       // that window is the root window
-    unsigned long hostWindow = 0;  // else this one
+    bool saverMode = false;         // else configuration mode
+    bool inHostWindow = false;      // draw in a window another program gave us
+    bool hostRoot = false;          // that window is the root window
+    unsigned long hostWindow = 0;   // else this one
     unsigned long ownerWindow = 0;  // another program's window the dialog opens over; 0: the active one
-    std::string backend;         // a backend's name; empty: the environment picks
+    std::string backend;            // a backend's name; empty: the environment picks
     int32_t width = 0, height = 0;  // a virtual screen's size
-    bool ownWindow = false;      // an ordinary top-level window of this place and size
+    bool ownWindow = false;         // an ordinary top-level window of this place and size
     int32_t windowX = 0, windowY = 0, windowWidth = 640, windowHeight = 480;
     bool windowXFromRight = false, windowYFromBottom = false;  // X, Y: from the right, bottom edge
-    bool showRate = false;       // the ticks per second shown in a corner of the window
-    UINT timerPeriodMs = 0;      // every timer's period; 0: as the program asks
+    bool showRate = false;                                     // the ticks per second shown in a corner of the window
+    UINT timerPeriodMs = 0;                                    // every timer's period; 0: as the program asks
 };
 
 enum StartAnswer {

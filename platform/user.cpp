@@ -174,18 +174,13 @@ BOOL IsWindow(HWND window) {
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
         if (wParam == SC_CLOSE) PostMessage(window, WM_CLOSE, 0, 0);
         return 0;
-    case WM_NCACTIVATE:
-        return 1;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return 0;
+    case WM_NCACTIVATE: return 1;
+    case WM_ERASEBKGND: return 1;
+    default: return 0;
     }
 }
 

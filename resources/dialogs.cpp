@@ -26,10 +26,18 @@ const DialogControl kConfigureControls[] = {
 };
 
 const DialogTemplate kConfigureDialog = {
-    IDD_CONFIGURE, nullptr,
+    IDD_CONFIGURE,
+    nullptr,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    50, 50, 180, 80, "Zellvane", "Helv", 8,
-    kConfigureControls, sizeof kConfigureControls / sizeof kConfigureControls[0],
+    50,
+    50,
+    180,
+    80,
+    "Zellvane",
+    "Helv",
+    8,
+    kConfigureControls,
+    sizeof kConfigureControls / sizeof kConfigureControls[0],
 };
 
 // The second paragraph names the check box as the system always has, with
@@ -63,10 +71,18 @@ const DialogControl kAboutControls[] = {
 
 // Stored under its upper-case name; asked for as "About".
 const DialogTemplate kAboutDialog = {
-    0, "ABOUT",
+    0,
+    "ABOUT",
     WS_POPUP | WS_VISIBLE | WS_CAPTION,
-    10, 27, 245, 220, "About Zellvane", nullptr, 0,
-    kAboutControls, sizeof kAboutControls / sizeof kAboutControls[0],
+    10,
+    27,
+    245,
+    220,
+    "About Zellvane",
+    nullptr,
+    0,
+    kAboutControls,
+    sizeof kAboutControls / sizeof kAboutControls[0],
 };
 
 }  // namespace

@@ -78,7 +78,7 @@ constexpr std::array<COLORREF, kSize * kSize> Pixels() {
     return pixels;
 }
 
-constexpr std::array<COLORREF, kSize * kSize> kPixels = Pixels();
+constexpr std::array<COLORREF, kSize* kSize> kPixels = Pixels();
 
 constexpr bool OnlyVgaColors() {
     for (COLORREF c : kPixels)

@@ -12,10 +12,8 @@ const StringResource kStrings[] = {
 // The saver is found by its description's "SCRNSAVE : " prefix; what follows
 // is the name shown for it.
 const ModuleDefinition g_zellvaneModule = {
-    "ZELLVANE",        "SCRNSAVE : Zellvane",
-    kStrings,          sizeof kStrings / sizeof kStrings[0],
-    g_zellvaneDialogs, kZellvaneDialogCount,
-    g_zellvaneIcons,   kZellvaneIconCount,
+    "ZELLVANE",        "SCRNSAVE : Zellvane", kStrings,        sizeof kStrings / sizeof kStrings[0],
+    g_zellvaneDialogs, kZellvaneDialogCount,  g_zellvaneIcons, kZellvaneIconCount,
 };
 
 HINSTANCE g_instance = nullptr;

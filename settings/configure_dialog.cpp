@@ -45,14 +45,9 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
         StoreChoice(dialog);
         EndDialog(dialog, 1);
         return TRUE;
-    case IDCANCEL:
-        EndDialog(dialog, 0);
-        return TRUE;
-    case IDC_ABOUT:
-        ShowAbout(dialog);
-        return TRUE;
-    default:
-        return FALSE;
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+    case IDC_ABOUT: ShowAbout(dialog); return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -10,13 +10,12 @@ int16_t g_randomMode;
 namespace {
 constexpr int kReadBufferSize = 30;
 constexpr int16_t kStartMode = 3;  // Flip Screen
-}
+}  // namespace
 
 // An unknown or absent name keeps the current mode: the default is its name.
 void LoadSaverSettings() {
     char buffer[kReadBufferSize];
-    GetPrivateProfileString(g_sectionName, "Mode", ModeTable[g_currentMode].name, buffer, sizeof buffer,
-                            kProfileFile);
+    GetPrivateProfileString(g_sectionName, "Mode", ModeTable[g_currentMode].name, buffer, sizeof buffer, kProfileFile);
     int16_t mode = FindModeByName(buffer);
     if (mode >= 0) g_currentMode = mode;
     GetPrivateProfileString(g_sectionName, "Random", "1", buffer, sizeof buffer, kProfileFile);
@@ -27,9 +26,7 @@ void SaveModeSetting() {
     WritePrivateProfileString(g_sectionName, "Mode", ModeTable[g_currentMode].name, kProfileFile);
 }
 
-void SaveRandomSetting() {
-    WritePrivateProfileString(g_sectionName, "Random", g_randomMode ? "1" : "0", kProfileFile);
-}
+void SaveRandomSetting() { WritePrivateProfileString(g_sectionName, "Random", g_randomMode ? "1" : "0", kProfileFile); }
 
 void ResetSaverSettings() {
     g_sectionName[0] = '\0';

@@ -30,7 +30,6 @@ using Pixels = std::vector<COLORREF>;
 
 class ColorEffectsTest : public RunTest {
 protected:
-
     // A w x h screen holding the given pixels, row after row, or one colour.
     static HDC Screen(int16_t w, int16_t h, const Pixels& pixels) {
         EXPECT_TRUE(StartHeadless(w, h));
@@ -264,8 +263,10 @@ struct Model {
             COLORREF& p = px[y * w + x];
             if (mode == 1) {
                 int i = Add(p, false);
-                if (limit == 0) limit = Count();
-                else if (x == 0 && y == 0 && Count() > limit) ++limit;
+                if (limit == 0)
+                    limit = Count();
+                else if (x == 0 && y == 0 && Count() > limit)
+                    ++limit;
                 if (i < limit) p = At((i + 1) % limit);
             } else if (mode == 5) {
                 Add(p, false);
@@ -315,8 +316,7 @@ TEST_F(ColorEffectsTest, WholeRunsMatchTheModelPixelForPixel) {
     constexpr int16_t kW = 24, kH = 17;
     constexpr uint32_t kTicks = 3000;
     Pixels picture(kW * kH);
-    for (uint32_t i = 0; i < picture.size(); ++i)
-        picture[i] = i % 61 == 0 ? kWhite : (i * 2654435761u) & 0xFFFFFF;
+    for (uint32_t i = 0; i < picture.size(); ++i) picture[i] = i % 61 == 0 ? kWhite : (i * 2654435761u) & 0xFFFFFF;
 
     for (const auto& m : modes) {
         SCOPED_TRACE(m.name);

@@ -81,10 +81,10 @@ TEST_F(ColorTableTest, InsertionOrderAndTies) {
         std::vector<COLORREF> table;
     };
     const Case cases[] = {
-        {0, {{kRed16, 2}, {kGreen16, 3}, {kRed1, 4}, {kRed16, 2}},
-         {kBlack, kWhite, kRed16, kGreen16, kRed1}},
+        {0, {{kRed16, 2}, {kGreen16, 3}, {kRed1, 4}, {kRed16, 2}}, {kBlack, kWhite, kRed16, kGreen16, kRed1}},
         // Equal brightness goes after the earlier colour; white stays last.
-        {1, {{kRed16, 1}, {kGreen16, 2}, {kRed1, 1}, {kGreen16, 3}, {RGB(255, 255, 254), 4}},
+        {1,
+         {{kRed16, 1}, {kGreen16, 2}, {kRed1, 1}, {kGreen16, 3}, {RGB(255, 255, 254), 4}},
          {kBlack, kRed1, kRed16, kGreen16, RGB(255, 255, 254), kWhite}},
     };
     for (const Case& c : cases) {
@@ -117,7 +117,8 @@ TEST_F(ColorTableTest, FullTableInEitherOrder) {
         }
         EXPECT_EQ(FindColor(RGB(0, 0, 1)), -1);
         EXPECT_EQ(ColorCount(), 256);
-        for (int16_t i = 1; sorted && i < 256; ++i) EXPECT_LE(g_colorTable[i - 1].brightness, g_colorTable[i].brightness);
+        for (int16_t i = 1; sorted && i < 256; ++i)
+            EXPECT_LE(g_colorTable[i - 1].brightness, g_colorTable[i].brightness);
     }
 }
 

@@ -21,8 +21,8 @@ const DialogControl kControls[] = {
     {15, "button", kShown | BS_DEFPUSHBUTTON, 20, 20, 10, 10, "Two"},
     {16, "static", kShown | SS_LEFT, 20, 30, 10, 10, "note"},
 };
-const DialogTemplate kTemplate = {1, nullptr, 0, 0, 0, 40, 40, "Groups", nullptr, 0,
-                                  kControls, sizeof kControls / sizeof kControls[0]};
+const DialogTemplate kTemplate = {1,  nullptr,  0,       0, 0,         40,
+                                  40, "Groups", nullptr, 0, kControls, sizeof kControls / sizeof kControls[0]};
 
 TEST(DialogControlsTest, TheArrowsStayInTheFocusedControlsGroup) {
     struct Case {
@@ -31,9 +31,9 @@ TEST(DialogControlsTest, TheArrowsStayInTheFocusedControlsGroup) {
         int expected;
     };
     const Case cases[] = {
-        {1, false, 2}, {2, false, 1},  // round within the first group, past its label
-        {1, true, 2},  {3, false, 5},  // past the hidden button
-        {5, false, 3}, {3, true, 5},   // past the closing label, round to the group's start
+        {1, false, 2},   {2, false, 1},  // round within the first group, past its label
+        {1, true, 2},    {3, false, 5},  // past the hidden button
+        {5, false, 3},   {3, true, 5},   // past the closing label, round to the group's start
         {-1, false, -1},
     };
     for (const Case& c : cases) {

@@ -143,18 +143,33 @@ TEST_F(DialogsTest, OnlyOkStoresTheChoice) {
         const char* random;
     };
     const Case cases[] = {
-        {"choose, tick, OK", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDOK}}, 1,
-         "Random Discolor", "1"},
-        {"choose, tick, Enter on the box", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {KEY, VK_RETURN}}, 1,
-         "Random Discolor", "1"},
+        {"choose, tick, OK",
+         {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDOK}},
+         1,
+         "Random Discolor",
+         "1"},
+        {"choose, tick, Enter on the box",
+         {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {KEY, VK_RETURN}},
+         1,
+         "Random Discolor",
+         "1"},
         {"Enter at once", {{KEY, VK_RETURN}}, 1, "Slide Screen", "0"},
         {"Space ticks the focused box", {{KEY, VK_SPACE}, {KEY, VK_RETURN}}, 1, "Slide Screen", "1"},
-        {"choose, tick, Cancel", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDCANCEL}}, 0, nullptr,
+        {"choose, tick, Cancel",
+         {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDCANCEL}},
+         0,
+         nullptr,
          nullptr},
-        {"choose, tick, Escape", {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {KEY, VK_ESCAPE}}, 0, nullptr,
+        {"choose, tick, Escape",
+         {{CHOOSE, kRandomDiscolor}, {CLICK, IDC_RANDOM_CHECK}, {KEY, VK_ESCAPE}},
+         0,
+         nullptr,
          nullptr},
-        {"Enter on the focused Cancel", {{CHOOSE, 0}, {KEY, VK_TAB}, {KEY, VK_TAB}, {KEY, VK_TAB}, {KEY, VK_RETURN}},
-         0, nullptr, nullptr},
+        {"Enter on the focused Cancel",
+         {{CHOOSE, 0}, {KEY, VK_TAB}, {KEY, VK_TAB}, {KEY, VK_TAB}, {KEY, VK_RETURN}},
+         0,
+         nullptr,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,36 +239,68 @@ TEST_F(DialogsTest, TheKeyboardAloneChoosesTheMode) {
         const char* random;
     };
     const Case cases[] = {
-        {"Up reaches the list, Down twice moves on", {Key(VK_UP), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}, 1,
-         "Random Discolor", "1"},
-        {"Left reaches it too; Right moves on", {Key(VK_LEFT), Key(VK_RIGHT), Key(VK_RETURN)}, 1, "Random Black Out",
+        {"Up reaches the list, Down twice moves on",
+         {Key(VK_UP), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)},
+         1,
+         "Random Discolor",
+         "1"},
+        {"Left reaches it too; Right moves on",
+         {Key(VK_LEFT), Key(VK_RIGHT), Key(VK_RETURN)},
+         1,
+         "Random Black Out",
          "1"},
         {"Home and End", {Key(VK_UP), Key(VK_END), Key(VK_HOME), Key(VK_RETURN)}, 1, "Black Hole", "1"},
         {"Up on the first entry stays", {Key(VK_UP), Key(VK_HOME), Key(VK_UP), Key(VK_RETURN)}, 1, "Black Hole", "1"},
         {"a letter goes to the next entry starting with it, round to the first",
-         {Key(VK_UP), Key('S'), Key('S'), Key('S'), Key(VK_RETURN)}, 1, "Slide Screen", "1"},
+         {Key(VK_UP), Key('S'), Key('S'), Key('S'), Key(VK_RETURN)},
+         1,
+         "Slide Screen",
+         "1"},
         {"Alt+Down drops it down; Down marks, Enter picks, Enter is OK",
-         {Key(VK_UP), Key(VK_DOWN, MOD_ALT), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)}, 1,
-         "Random Discolor", "1"},
+         {Key(VK_UP), Key(VK_DOWN, MOD_ALT), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)},
+         1,
+         "Random Discolor",
+         "1"},
         {"F4 drops it down, Alt+Up picks",
-         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)}, 1,
-         ModeTable[g_modeCount - 1].name, "1"},
+         {Key(VK_UP), Key(VK_F4), Key(VK_END), Key(VK_UP, MOD_ALT), Key(VK_RETURN)},
+         1,
+         ModeTable[g_modeCount - 1].name,
+         "1"},
         {"the closed box follows the keys on the open list; Escape closes only the list and keeps it",
-         {Key(VK_UP), Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Random Discolor",
+         {Key(VK_UP), Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_ESCAPE), Key(VK_RETURN)},
+         1,
+         "Random Discolor",
          "1"},
         {"Home on the open list, then Escape",
-         {Key(VK_UP), Key(VK_F4), Key(VK_HOME), Key(VK_ESCAPE), Key(VK_RETURN)}, 1, "Black Hole", "1"},
+         {Key(VK_UP), Key(VK_F4), Key(VK_HOME), Key(VK_ESCAPE), Key(VK_RETURN)},
+         1,
+         "Black Hole",
+         "1"},
         {"Tab closes the open list with its pick and moves on to the box",
-         {Key(VK_UP), Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_TAB), Key(VK_SPACE), Key(VK_RETURN)}, 1,
-         "Random Discolor", "0"},
+         {Key(VK_UP), Key(VK_F4), Key(VK_DOWN), Key(VK_DOWN), Key(VK_TAB), Key(VK_SPACE), Key(VK_RETURN)},
+         1,
+         "Random Discolor",
+         "0"},
         {"a click on the list gives it the focus: Space leaves the box",
-         {{CLICK_LIST, 0}, {CLICK_LIST, 0}, Key(VK_SPACE), Key(VK_DOWN), Key(VK_RETURN)}, 1, "Random Black Out", "1"},
+         {{CLICK_LIST, 0}, {CLICK_LIST, 0}, Key(VK_SPACE), Key(VK_DOWN), Key(VK_RETURN)},
+         1,
+         "Random Black Out",
+         "1"},
         {"Down from the box reaches OK, then Cancel, which Enter presses",
-         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)}, 0, nullptr, nullptr},
+         {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)},
+         0,
+         nullptr,
+         nullptr},
         {"Shift+Tab goes back from the box to About, then to Cancel",
-         {Key(VK_TAB, MOD_SHIFT), Key(VK_TAB, MOD_SHIFT), Key(VK_RETURN)}, 0, nullptr, nullptr},
-        {"Space on the box clears it", {Key(VK_SPACE), Key(VK_UP), Key(VK_DOWN), Key(VK_RETURN)}, 1,
-         "Random Black Out", "0"},
+         {Key(VK_TAB, MOD_SHIFT), Key(VK_TAB, MOD_SHIFT), Key(VK_RETURN)},
+         0,
+         nullptr,
+         nullptr},
+        {"Space on the box clears it",
+         {Key(VK_SPACE), Key(VK_UP), Key(VK_DOWN), Key(VK_RETURN)},
+         1,
+         "Random Black Out",
+         "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,7 +371,8 @@ TEST_F(DialogsTest, AKeyThatChangesTheListSendsSelChange) {
         nullptr);
     EXPECT_EQ(DialogBox(g_instance, MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, recording), 0);
     const std::pair<WPARAM, WORD> selChange{IDC_MODE_LIST, CBN_SELCHANGE};
-    EXPECT_EQ(commands, (std::vector<std::pair<WPARAM, WORD>>{selChange, selChange, selChange, {IDCANCEL, BN_CLICKED}}));
+    EXPECT_EQ(commands,
+              (std::vector<std::pair<WPARAM, WORD>>{selChange, selChange, selChange, {IDCANCEL, BN_CLICKED}}));
 }
 
 TEST_F(DialogsTest, AboutOpensOverTheDialogAndLeavesItAsItWas) {
@@ -333,8 +381,8 @@ TEST_F(DialogsTest, AboutOpensOverTheDialogAndLeavesItAsItWas) {
         StartOver();
         User user;
         user.aboutCloser = closer;
-        user.script = {{CHOOSE, kRisingStripes}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDC_ABOUT}, {CLICK, IDC_ABOUT},
-                       {CLICK, IDOK}};
+        user.script = {
+            {CHOOSE, kRisingStripes}, {CLICK, IDC_RANDOM_CHECK}, {CLICK, IDC_ABOUT}, {CLICK, IDC_ABOUT}, {CLICK, IDOK}};
         EXPECT_EQ(RunConfigure(&user), 1);
         ASSERT_EQ(user.abouts.size(), 2u);
         for (const AboutSeen& about : user.abouts) {
@@ -350,8 +398,7 @@ TEST_F(DialogsTest, AboutOpensOverTheDialogAndLeavesItAsItWas) {
 
         // On its own, too, every way of closing the box gives 1.
         SetHeadlessDialogUser(
-            [](HWND dialog, void* context) { EXPECT_TRUE(Perform(dialog, *static_cast<Action*>(context))); },
-            &closer);
+            [](HWND dialog, void* context) { EXPECT_TRUE(Perform(dialog, *static_cast<Action*>(context))); }, &closer);
         EXPECT_EQ(DialogBox(g_instance, "About", nullptr, AboutDialogProc), 1);
     }
 }

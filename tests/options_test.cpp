@@ -60,9 +60,9 @@ TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheWindowsWords) {
 
 TEST(ProgramOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
     const std::pair<const char*, int16_t> spellings[] = {
-        {"Smear Right", 9},   {"smear right", 9}, {"smear-right", 9}, {"SMEAR_RIGHT", 9},
-        {"black hole", 0},    {"SLIDE SCREEN", 8}, {"Fade-to-Symmetry", 2}, {"7", 7},
-        {"0", 0},             {"random", kRandomMode}, {"RANDOM", kRandomMode},
+        {"Smear Right", 9}, {"smear right", 9},      {"smear-right", 9},      {"SMEAR_RIGHT", 9},
+        {"black hole", 0},  {"SLIDE SCREEN", 8},     {"Fade-to-Symmetry", 2}, {"7", 7},
+        {"0", 0},           {"random", kRandomMode}, {"RANDOM", kRandomMode},
     };
     for (const auto& [text, mode] : spellings) {
         Parsed p = Parse({"--mode", text, "/s"});
@@ -73,11 +73,21 @@ TEST(ProgramOptionsTest, AModeIsTakenByNameInAnyCaseByIndexOrAsRandom) {
 
 TEST(ProgramOptionsTest, BadOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--mode"}, {"--mode", "Smear Left"}, {"--mode", std::to_string(g_modeCount)}, {"--mode", "-1"},
+        {"--mode"},
+        {"--mode", "Smear Left"},
+        {"--mode", std::to_string(g_modeCount)},
+        {"--mode", "-1"},
         {"--mode", " 7"},
-        {"--mode", "smearright"}, {"-window-id"}, {"-window-id", "zero"},
-        {"-window-id", "0"}, {"-window-id", "0x20000000"}, {"-window-id", "12abc"},
-        {"--backend"}, {"--backend", "headless"}, {"--backend", "Wayland"}, {"--backend="},
+        {"--mode", "smearright"},
+        {"-window-id"},
+        {"-window-id", "zero"},
+        {"-window-id", "0"},
+        {"-window-id", "0x20000000"},
+        {"-window-id", "12abc"},
+        {"--backend"},
+        {"--backend", "headless"},
+        {"--backend", "Wayland"},
+        {"--backend="},
     };
     for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
 }
@@ -139,10 +149,20 @@ TEST(ProgramOptionsTest, WindowTakesAGeometry) {
 
 TEST(ProgramOptionsTest, BadHostOptionsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"-delay"},          {"-delay", "fast"},     {"-delay", "-5"},        {"-delay", "65536000"},
-        {"-delay", "1e5"},   {"-visual"},            {"-geometry"},           {"-geometry", "0x480"},
-        {"-geometry", "640"}, {"-geometry", "640x"}, {"-geometry", "640x480+1"}, {"-geometry", "x480+0+0"},
-        {"-geometry", "640x480+0+0junk"}, {"-geometry", "40000x480"},
+        {"-delay"},
+        {"-delay", "fast"},
+        {"-delay", "-5"},
+        {"-delay", "65536000"},
+        {"-delay", "1e5"},
+        {"-visual"},
+        {"-geometry"},
+        {"-geometry", "0x480"},
+        {"-geometry", "640"},
+        {"-geometry", "640x"},
+        {"-geometry", "640x480+1"},
+        {"-geometry", "x480+0+0"},
+        {"-geometry", "640x480+0+0junk"},
+        {"-geometry", "40000x480"},
     };
     for (const auto& words : bad) EXPECT_EQ(Parse(words).result, kExitBadOption) << words.back();
 }
@@ -158,14 +178,10 @@ TEST(ProgramOptionsTest, TakesTheWindowsHostWords) {
         std::string rest;
     };
     const Case cases[] = {
-        {{"/p", "1312"}, true, 1312, false, false, ""},
-        {{"/P:4294967295"}, true, 0xFFFFFFFFul, false, false, ""},
-        {{"-p", "0x10"}, true, 16, false, false, ""},
-        {{"/c:66010"}, false, 66010, true, false, "/c"},
-        {{"/c"}, false, 0, false, false, "/c"},
-        {{"/a"}, false, 0, false, true, ""},
-        {{"/A:1312"}, false, 0, false, true, ""},
-        {{"/s"}, false, 0, false, false, "/s"},
+        {{"/p", "1312"}, true, 1312, false, false, ""}, {{"/P:4294967295"}, true, 0xFFFFFFFFul, false, false, ""},
+        {{"-p", "0x10"}, true, 16, false, false, ""},   {{"/c:66010"}, false, 66010, true, false, "/c"},
+        {{"/c"}, false, 0, false, false, "/c"},         {{"/a"}, false, 0, false, true, ""},
+        {{"/A:1312"}, false, 0, false, true, ""},       {{"/s"}, false, 0, false, false, "/s"},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.words);

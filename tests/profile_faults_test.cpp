@@ -16,8 +16,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -147,8 +147,8 @@ TEST_F(ProfileFaultTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewWhole) 
         last = now;
         leftovers += RemoveLeftovers();
     }
-    std::printf("%d kills: the profile changed %d times, %d unfinished copies were left beside it\n", kKills,
-                changes, leftovers);
+    std::printf("%d kills: the profile changed %d times, %d unfinished copies were left beside it\n", kKills, changes,
+                leftovers);
 }
 
 // The new copy cannot be written in full (as on a full disk): the write
@@ -342,9 +342,7 @@ bool EnterOwnMountNamespace() {
         uid_t uid = getuid();
         gid_t gid = getgid();
         if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-        auto put = [](const char* path, const std::string& text) {
-            std::ofstream(path) << text;
-        };
+        auto put = [](const char* path, const std::string& text) { std::ofstream(path) << text; };
         put("/proc/self/setgroups", "deny");
         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
@@ -422,7 +420,7 @@ TEST_F(ProfileFaultTest, AProfileTooLargeToBeOneIsNeitherReadNorReplaced) {
         WriteProfile(head);
         fs::path file = Folder() / kFile;
         fs::resize_file(file, static_cast<uintmax_t>(c.size));
-        struct stat before{};
+        struct stat before {};
         ASSERT_EQ(stat(file.c_str(), &before), 0);
         bool skipped = false;
         std::string result = InChild(
@@ -444,7 +442,7 @@ TEST_F(ProfileFaultTest, AProfileTooLargeToBeOneIsNeitherReadNorReplaced) {
             },
             &skipped);
         EXPECT_EQ(result, "");
-        struct stat after{};
+        struct stat after {};
         ASSERT_EQ(stat(file.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_size, before.st_size);
@@ -468,7 +466,7 @@ TEST_F(ProfileFaultTest, AReadOnlyProfileIsLeftAsItIs) {
     EXPECT_EQ(WritePrivateProfileString(kSection, "Mode", "Slide Screen", kFile), FALSE);
     EXPECT_NE(TakeProfileWriteError().find("read-only"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(Folder() / kFile), before);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat((Folder() / kFile).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     EXPECT_EQ(RemoveLeftovers(), 0);

@@ -126,8 +126,8 @@ TEST(ProfileWrite, ChangesOnlyItsOwnLine) {
         {"[a]\nx=1\r", "a", "y", "2", "[a]\nx=1\r\ny=2\n"},
     };
     for (const WriteCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "before: " << testing::PrintToString(c.before) << " key: "
-                                        << (c.key ? c.key : "(none)"));
+        SCOPED_TRACE(testing::Message() << "before: " << testing::PrintToString(c.before)
+                                        << " key: " << (c.key ? c.key : "(none)"));
         EXPECT_EQ(ProfileWrite(c.before, c.section, c.key, c.value), c.after);
     }
 }
@@ -231,14 +231,14 @@ std::string ReadWholeFile(const fs::path& path) {
 }
 
 mode_t ModeOf(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
 
 // Each test gets its own configuration folder through XDG_CONFIG_HOME.
 class ProfileFileTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -357,11 +357,14 @@ std::string Utf16(const std::u16string& text, bool little) {
 // byte stays, a lone surrogate and an odd last byte too.
 TEST_F(ProfileFileTest, AUtf16ProfileIsReadAndWrittenInItsOwnEncoding) {
     const std::u16string lone(1, char16_t{0xD83D});
-    const std::u16string before = u"; Zo\u00EB \U0001F600 " + lone + u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
+    const std::u16string before = u"; Zo\u00EB \U0001F600 " + lone +
+                                  u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
                                   u"Random=1\r\n[Other]\r\nKey=\u00E9\r\n";
-    const std::u16string random0 = u"; Zo\u00EB \U0001F600 " + lone + u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
+    const std::u16string random0 = u"; Zo\u00EB \U0001F600 " + lone +
+                                   u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
                                    u"Random=0\r\n[Other]\r\nKey=\u00E9\r\n";
-    const std::u16string added = u"; Zo\u00EB \U0001F600 " + lone + u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
+    const std::u16string added = u"; Zo\u00EB \U0001F600 " + lone +
+                                 u"\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\n"
                                  u"Random=0\r\nName=Gr\u00FC\u00DFe\r\n[Other]\r\nKey=\u00E9\r\n";
     for (bool little : {true, false}) {
         for (const std::string tail : {"", "\x7F"}) {
@@ -374,7 +377,11 @@ TEST_F(ProfileFileTest, AUtf16ProfileIsReadAndWrittenInItsOwnEncoding) {
             EXPECT_STREQ(value, "\xC3\xA9");
             EXPECT_EQ(WritePrivateProfileString(kSection, "Random", "0", kFile), TRUE);
             EXPECT_EQ(ReadWholeFile(Folder() / kFile), Utf16(random0, little) + tail);
-            EXPECT_EQ(WritePrivateProfileString(kSection, "Name", "Gr\xC3\xBC\xC3\x9F" "e", kFile), TRUE);
+            EXPECT_EQ(WritePrivateProfileString(kSection, "Name",
+                                                "Gr\xC3\xBC\xC3\x9F"
+                                                "e",
+                                                kFile),
+                      TRUE);
             EXPECT_EQ(ReadWholeFile(Folder() / kFile), Utf16(added, little) + tail);
             EXPECT_EQ(FolderEntries(), std::vector<std::string>{kFile});
         }

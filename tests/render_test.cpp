@@ -17,10 +17,10 @@
 
 #include "platform/headless/headless.h"
 #include "settings/mode_table.h"
+#include "tests/run_fixture.h"
 #include "tools/render/builtin_picture.h"
 #include "tools/render/png_io.h"
 #include "tools/render/render.h"
-#include "tests/run_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +37,7 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Loads a PNG through the renderer's reader and copies the screen out.
 Picture Load(const fs::path& path) {
@@ -62,9 +60,11 @@ bool Save(const fs::path& path, Picture picture) {
 
 // A 4x3 picture in which every channel differs, so swapped bytes show.
 Picture SmallPicture() {
-    return {4, 3, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(1, 2, 3),
-                   RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 64, 32), RGB(32, 64, 128),
-                   RGB(250, 5, 130), RGB(7, 200, 99), RGB(254, 253, 252), RGB(17, 34, 51)}};
+    return {
+        4,
+        3,
+        {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(1, 2, 3), RGB(0, 0, 0), RGB(255, 255, 255),
+         RGB(128, 64, 32), RGB(32, 64, 128), RGB(250, 5, 130), RGB(7, 200, 99), RGB(254, 253, 252), RGB(17, 34, 51)}};
 }
 
 // Writes a PNG of any kind with libpng itself, for the reader to meet.
@@ -90,8 +90,7 @@ void WriteKind(const fs::path& path, const PngKind& kind, uint32_t width, uint32
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, kind.bitDepth, kind.colorType, kind.interlace, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!kind.palette.empty())
-        png_set_PLTE(png, info, kind.palette.data(), static_cast<int>(kind.palette.size()));
+    if (!kind.palette.empty()) png_set_PLTE(png, info, kind.palette.data(), static_cast<int>(kind.palette.size()));
     if (!kind.transparency.empty())
         png_set_tRNS(png, info, kind.transparency.data(), static_cast<int>(kind.transparency.size()), nullptr);
     png_write_info(png, info);
@@ -148,23 +147,54 @@ TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {
 TEST_F(RenderTest, ReaderTurnsEveryKindOfPngInto8BitRgbAndDropsAlpha) {
     // 16-bit samples are b * 257 so that they come down to b exactly.
     const std::vector<PngKind> kinds = {
-        {"grey 8", PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {0, 128, 255, 1, 2, 3}, {}, {},
+        {"grey 8",
+         PNG_COLOR_TYPE_GRAY,
+         8,
+         PNG_INTERLACE_NONE,
+         {0, 128, 255, 1, 2, 3},
+         {},
+         {},
          {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255), RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3)}},
-        {"grey 2", PNG_COLOR_TYPE_GRAY, 2, PNG_INTERLACE_NONE, {0b00011000, 0b11100100}, {}, {},
-         {RGB(0, 0, 0), RGB(85, 85, 85), RGB(170, 170, 170), RGB(255, 255, 255), RGB(170, 170, 170),
-          RGB(85, 85, 85)}},
-        {"grey alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, PNG_INTERLACE_NONE,
-         {10, 10, 0, 0, 20, 20, 255, 255, 30, 30, 0, 0, 40, 40, 0, 0, 50, 50, 1, 1, 60, 60, 0, 0}, {}, {},
+        {"grey 2",
+         PNG_COLOR_TYPE_GRAY,
+         2,
+         PNG_INTERLACE_NONE,
+         {0b00011000, 0b11100100},
+         {},
+         {},
+         {RGB(0, 0, 0), RGB(85, 85, 85), RGB(170, 170, 170), RGB(255, 255, 255), RGB(170, 170, 170), RGB(85, 85, 85)}},
+        {"grey alpha 16",
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         16,
+         PNG_INTERLACE_NONE,
+         {10, 10, 0, 0, 20, 20, 255, 255, 30, 30, 0, 0, 40, 40, 0, 0, 50, 50, 1, 1, 60, 60, 0, 0},
+         {},
+         {},
          {RGB(10, 10, 10), RGB(20, 20, 20), RGB(30, 30, 30), RGB(40, 40, 40), RGB(50, 50, 50), RGB(60, 60, 60)}},
-        {"palette 4 with transparency", PNG_COLOR_TYPE_PALETTE, 4, PNG_INTERLACE_NONE, {0x01, 0x20, 0x21, 0x00},
-         {{200, 10, 20}, {30, 40, 250}, {5, 6, 7}}, {0},
+        {"palette 4 with transparency",
+         PNG_COLOR_TYPE_PALETTE,
+         4,
+         PNG_INTERLACE_NONE,
+         {0x01, 0x20, 0x21, 0x00},
+         {{200, 10, 20}, {30, 40, 250}, {5, 6, 7}},
+         {0},
          {RGB(200, 10, 20), RGB(30, 40, 250), RGB(5, 6, 7), RGB(5, 6, 7), RGB(30, 40, 250), RGB(200, 10, 20)}},
-        {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE,
-         {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0}, {}, {},
+        {"rgba 8",
+         PNG_COLOR_TYPE_RGB_ALPHA,
+         8,
+         PNG_INTERLACE_NONE,
+         {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0},
+         {},
+         {},
          {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12), RGB(13, 14, 15), RGB(16, 17, 18)}},
-        {"rgb 16", PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_NONE,
-         {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9,
-          10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18}, {}, {},
+        {"rgb 16",
+         PNG_COLOR_TYPE_RGB,
+         16,
+         PNG_INTERLACE_NONE,
+         {1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,
+          10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18},
+         {},
+         {},
          {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12), RGB(13, 14, 15), RGB(16, 17, 18)}},
     };
     for (const PngKind& kind : kinds) {
@@ -240,7 +270,8 @@ TEST_F(RenderTest, AChunkLongerThanAChunkMayBeIsRefusedAtOnce) {
     ASSERT_TRUE(Save(dir / "small.png", SmallPicture()));
     std::string good = ReadBytes(dir / "small.png");
     std::string comment = std::string("Comment") + '\0' + std::string(100000, 'c');
-    WriteBytes(dir / "text.png", good.substr(0, 33) + chunk("tEXt", comment, uint32_t(comment.size())) + good.substr(33));
+    WriteBytes(dir / "text.png",
+               good.substr(0, 33) + chunk("tEXt", comment, uint32_t(comment.size())) + good.substr(33));
     EXPECT_EQ(Load(dir / "text.png"), SmallPicture());
 }
 
@@ -347,7 +378,7 @@ TEST_F(RenderTest, FailedRenderLeavesNoFileBehind) {
     auto tooBig = Options(0, 5);
     tooBig.width = kMaxPictureSide + 1;
     const std::pair<const char*, RenderOptions> cases[] = {
-        {"corrupt input", badIn}, {"output under a file", badOut}, {"animation under a file", badGif},
+        {"corrupt input", badIn},           {"output under a file", badOut}, {"animation under a file", badGif},
         {"frames under a file", badFrames}, {"picture too large", tooBig},
     };
     const std::set<std::string> before = Files();
@@ -412,8 +443,7 @@ TEST_F(RenderTest, APictureOverTheMemoryBudgetIsRefusedBeforeItIsMade) {
     ASSERT_TRUE(Save(dir / "in.png", SmallPicture()));
     std::string error;
     EXPECT_FALSE(LoadPngFile(dir / "in.png", &error, 4 * 3 * 4 - 1));
-    EXPECT_NE(error.find("in.png: a 4x3 picture needs 1 MiB of memory, more than the 1 MiB allowed"),
-              std::string::npos)
+    EXPECT_NE(error.find("in.png: a 4x3 picture needs 1 MiB of memory, more than the 1 MiB allowed"), std::string::npos)
         << error;
     EXPECT_EQ(HeadlessScreen()->pixels, nullptr);
     EXPECT_EQ(Load(dir / "in.png"), SmallPicture());

@@ -185,8 +185,8 @@ TEST_F(SaverHostTest, OnlyTheFirstInputClosesAndLaterInputIsIgnored) {
         for (const Touch& later : kCloseTriggers) {
             POINT before = Cursor();
             EXPECT_EQ(SendMessage(g_saverWindow, later.message, later.wParam, 0), 0) << later.name;
-            bool button = later.message != WM_KEYDOWN && later.message != WM_SYSKEYDOWN &&
-                          later.message != WM_MOUSEMOVE;
+            bool button =
+                later.message != WM_KEYDOWN && later.message != WM_SYSKEYDOWN && later.message != WM_MOUSEMOVE;
             // A button still moves the cursor one up and one right.
             EXPECT_EQ(Cursor().x, before.x + (button ? 1 : 0)) << later.name;
             EXPECT_EQ(Cursor().y, before.y - (button ? 1 : 0)) << later.name;
@@ -218,7 +218,7 @@ struct Nudge {
 TEST_F(SaverHostTest, AButtonLeavesTheCursorOnePixelUpAndRight) {
     const Nudge nudges[] = {
         {{20, 20}, {21, 19}},
-        {{20, 0}, {21, 0}},                                       // top row: stays on row 0
+        {{20, 0}, {21, 0}},  // top row: stays on row 0
         {{0, 0}, {1, 0}},
         {{kWidth - 1, kHeight - 1}, {kWidth - 2, kHeight - 2}},  // corner: up and left
         {{kWidth - 1, 20}, {kWidth - 1, 19}},
@@ -328,8 +328,7 @@ bool PressKeyWhenIdle() {
 const StringResource kTestStrings[] = {{IDS_PROFILE_SECTION, "Screen Saver.Zellvane"}};
 const DialogTemplate kTestConfigure = {IDD_CONFIGURE, nullptr, 0, 0, 0, 200, 100, "Setup", nullptr, 0, nullptr, 0};
 const DialogTemplate* const kTestDialogs[] = {&kTestConfigure};
-const ModuleDefinition kTestModule = {"ZELLVANE", "SCRNSAVE : Zellvane", kTestStrings, 1, kTestDialogs, 1,
-                                      nullptr,    0};
+const ModuleDefinition kTestModule = {"ZELLVANE", "SCRNSAVE : Zellvane", kTestStrings, 1, kTestDialogs, 1, nullptr, 0};
 
 TEST_F(SaverHostTest, TheCommandLineChoosesSaverOrConfiguration) {
     enum Expect { SAVER, OWNED, UNOWNED };
@@ -338,10 +337,10 @@ TEST_F(SaverHostTest, TheCommandLineChoosesSaverOrConfiguration) {
         Expect expect;
     };
     const Case cases[] = {
-        {"/s", SAVER},      {"/S", SAVER},        {"-s", SAVER},      {"-S", SAVER},       {"s", SAVER},
-        {"S", SAVER},       {"/c", OWNED},        {"/C", OWNED},      {"-c", OWNED},       {"c", OWNED},
-        {"C", OWNED},       {"/s ", UNOWNED},     {" /s", UNOWNED},   {"/s:123", UNOWNED}, {"", UNOWNED},
-        {"/c ", UNOWNED},   {"/c:1234", UNOWNED}, {"/p", UNOWNED},    {"ss", UNOWNED},     {"/", UNOWNED},
+        {"/s", SAVER},    {"/S", SAVER},        {"-s", SAVER},    {"-S", SAVER},       {"s", SAVER},
+        {"S", SAVER},     {"/c", OWNED},        {"/C", OWNED},    {"-c", OWNED},       {"c", OWNED},
+        {"C", OWNED},     {"/s ", UNOWNED},     {" /s", UNOWNED}, {"/s:123", UNOWNED}, {"", UNOWNED},
+        {"/c ", UNOWNED}, {"/c:1234", UNOWNED}, {"/p", UNOWNED},  {"ss", UNOWNED},     {"/", UNOWNED},
     };
     PlatformBackend recording = g_headlessBackend;
     recording.RunDialog = RecordDialog;
@@ -360,8 +359,8 @@ TEST_F(SaverHostTest, TheCommandLineChoosesSaverOrConfiguration) {
         panelClass.lpfnWndProc = DefWindowProc;
         panelClass.lpszClassName = "Panel";
         ASSERT_TRUE(RegisterClass(&panelClass));
-        HWND panel = CreateWindowEx(0, "Panel", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                    nullptr, nullptr);
+        HWND panel =
+            CreateWindowEx(0, "Panel", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_EQ(GetActiveWindow(), panel);
 
         std::string line = c.line;

@@ -75,10 +75,14 @@ struct Model {
             }
             int ax = std::abs(dx), ay = std::abs(dy);
             int nx = x, ny = y;
-            if (ay >= 3 * ax) nx += dy > 0 ? 1 : -1;
-            else if (ax >= 3 * ay) ny += dx > 0 ? 1 : -1;
-            else if (dx > 0) nx += dy < 0 ? 1 : -1, ny += 1;
-            else nx -= dy > 0 ? 1 : -1, ny -= 1;
+            if (ay >= 3 * ax)
+                nx += dy > 0 ? 1 : -1;
+            else if (ax >= 3 * ay)
+                ny += dx > 0 ? 1 : -1;
+            else if (dx > 0)
+                nx += dy < 0 ? 1 : -1, ny += 1;
+            else
+                nx -= dy > 0 ? 1 : -1, ny -= 1;
             COLORREF c = Read(nx, ny);
             Write(x, y, c == NO_COLOR ? 0 : c);
         }
@@ -95,7 +99,8 @@ struct Model {
                         (c[2] & 0xFFFFFF) == (c[3] & 0xFFFFFF);
             for (int shift : {0, 8, 16}) {
                 COLORREF channel = (c[0] >> shift) & 0xFF;
-                if (same) channel /= 2;
+                if (same)
+                    channel /= 2;
                 else
                     for (COLORREF other : c) channel = std::min(channel, (other >> shift) & 0xFF);
                 color |= channel << shift;
@@ -213,8 +218,8 @@ TEST(SaverRun, EveryTickMatchesTheModelFromStartToClose) {
         EXPECT_EQ(RunVirtualSaver(run, &modeRun), 0);
         EXPECT_EQ(modeRun, mode.index);
         EXPECT_EQ(check.observed, kTicks + 1);
-        EXPECT_EQ(check.firstBadTick, -1) << "pixel " << check.firstBadPixel % kWidth << ","
-                                          << check.firstBadPixel / kWidth;
+        EXPECT_EQ(check.firstBadTick, -1)
+            << "pixel " << check.firstBadPixel % kWidth << "," << check.firstBadPixel / kWidth;
         std::vector<COLORREF> original;
         for (int i = 0; i < kWidth * kHeight; ++i) original.push_back(Original(i % kWidth, i / kWidth));
         EXPECT_NE(check.model.px, original);

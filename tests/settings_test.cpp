@@ -78,9 +78,18 @@ TEST_F(SettingsTest, AModeValueMustMatchANameExactly) {
         int16_t mode;
     };
     const Case cases[] = {
-        {"Smear Right", 9},     {"smear right", 5},  {"SMEAR RIGHT", 5}, {"Smear Right.", 5},
-        {"Smear  Right", 5},    {"Smear", 5},        {"", 5},            {"9", 5},
-        {longValues[0], 5},     {longValues[1], 5},  {longValues[2], 5}, {longValues[3], 5},
+        {"Smear Right", 9},
+        {"smear right", 5},
+        {"SMEAR RIGHT", 5},
+        {"Smear Right.", 5},
+        {"Smear  Right", 5},
+        {"Smear", 5},
+        {"", 5},
+        {"9", 5},
+        {longValues[0], 5},
+        {longValues[1], 5},
+        {longValues[2], 5},
+        {longValues[3], 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 40));
@@ -108,8 +117,8 @@ TEST_F(SettingsTest, RandomIsOnOnlyForExactlyOne) {
         int16_t flag;
     };
     const Case cases[] = {
-        {"Random=1", 1},  {"Random=0", 0},   {"Random=", 0}, {"Random=yes", 0},
-        {"Random=01", 0}, {"Random=11", 0},  {"Random=2", 0}, {nullptr, 1},
+        {"Random=1", 1},  {"Random=0", 0},  {"Random=", 0},  {"Random=yes", 0},
+        {"Random=01", 0}, {"Random=11", 0}, {"Random=2", 0}, {nullptr, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line ? c.line : "(absent)");

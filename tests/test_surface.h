@@ -11,9 +11,7 @@
 
 // Distinct for every letter, never black, and the same in red and blue
 // reversed so that no two letters share a channel value.
-constexpr COLORREF LetterColor(char c) {
-    return RGB(static_cast<BYTE>(c), 0x5A, static_cast<BYTE>(0xFF - c));
-}
+constexpr COLORREF LetterColor(char c) { return RGB(static_cast<BYTE>(c), 0x5A, static_cast<BYTE>(0xFF - c)); }
 
 inline char ColorLetter(COLORREF c) {
     if (c == 0) return '.';
@@ -34,8 +32,7 @@ struct Picture {
             size_t end = rows.find('/', start);
             if (end == std::string::npos) end = rows.size();
             width = static_cast<int>(end - start);
-            for (size_t i = start; i < end; ++i)
-                pixels.push_back(rows[i] == '.' ? 0 : LetterColor(rows[i]));
+            for (size_t i = start; i < end; ++i) pixels.push_back(rows[i] == '.' ? 0 : LetterColor(rows[i]));
             start = end + 1;
         }
         surface = {pixels.data(), width, height, nullptr};

@@ -15,7 +15,6 @@ namespace {
 
 class WalkerEffectsTest : public RunTest {
 protected:
-
     void Run(EffectProc effect, Picture& picture, int pixelsPerTick) {
         g_pixelsPerTick = static_cast<int16_t>(pixelsPerTick);
         effect(picture.dc());
@@ -146,9 +145,13 @@ TEST_F(WalkerEffectsTest, FadeToSymmetryGivesAGroupItsDarkestColourThenHalvesIt)
          {RGB(0x20, 0x40, 0x80), RGB(0x40, 0x80, 0x20), RGB(0x80, 0x20, 0x40), RGB(0x80, 0x80, 0x80)},
          1,
          RGB(0x20, 0x20, 0x20)},
-        {"equal: halved", {RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF)}, 1,
+        {"equal: halved",
+         {RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF)},
+         1,
          RGB(0, 0x40, 0x7F)},
-        {"halved twice", {RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF)}, 2,
+        {"halved twice",
+         {RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF), RGB(1, 0x80, 0xFF)},
+         2,
          RGB(0, 0x20, 0x3F)},
         // As the darkest of each channel they would stay 0x40.
         {"flags do not count", {0x02404040, 0x00404040, 0x00404040, 0xFE404040}, 1, RGB(0x20, 0x20, 0x20)},

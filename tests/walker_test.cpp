@@ -1,6 +1,6 @@
 // The random source and the pixel walker.
-#include <set>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,7 +17,6 @@ namespace {
 
 class WalkerTest : public RunTest {
 protected:
-
     void UseScreen(int width, int height, int16_t order) {
         SetScreenGeometry(static_cast<int16_t>(width), static_cast<int16_t>(height));
         g_walkOrder = order;

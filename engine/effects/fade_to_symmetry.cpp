@@ -15,8 +15,7 @@ bool SameRgb(COLORREF a, COLORREF b) { return ((a ^ b) & 0x00FFFFFF) == 0; }
 BYTE Darkest(BYTE a, BYTE b, BYTE c, BYTE d) { return std::min({a, b, c, d}); }
 
 COLORREF GroupColor(COLORREF c0, COLORREF c1, COLORREF c2, COLORREF c3) {
-    if (SameRgb(c1, c0) && SameRgb(c1, c2) && SameRgb(c2, c3))
-        return ((c0 >> 1) & 0x007F7F7F) | kPaletteFlag;
+    if (SameRgb(c1, c0) && SameRgb(c1, c2) && SameRgb(c2, c3)) return ((c0 >> 1) & 0x007F7F7F) | kPaletteFlag;
     return RGB(Darkest(GetRValue(c0), GetRValue(c1), GetRValue(c2), GetRValue(c3)),
                Darkest(GetGValue(c0), GetGValue(c1), GetGValue(c2), GetGValue(c3)),
                Darkest(GetBValue(c0), GetBValue(c1), GetBValue(c2), GetBValue(c3))) |

@@ -35,8 +35,7 @@ void RisingStripes(HDC surface) {
         for (COLORREF& stripe : g_stripeColors) {
             PaintStripePoint(surface, &stripe, x, y);
             // The next stripe's row is step rows up, wrapping to the bottom.
-            y = y >= step ? static_cast<int16_t>(y - step)
-                          : static_cast<int16_t>(int32_t{y} + g_screenHeight - step);
+            y = y >= step ? static_cast<int16_t>(y - step) : static_cast<int16_t>(int32_t{y} + g_screenHeight - step);
         }
     }
 }

@@ -75,8 +75,8 @@ bool StartHeadless(int32_t width, int32_t height) {
     g_idleHook = nullptr;
     SetHeadlessDialogUser(nullptr, nullptr);
     if (width <= 0 || height <= 0) return false;
-    auto* pixels = static_cast<COLORREF*>(
-        std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(COLORREF)));
+    auto* pixels =
+        static_cast<COLORREF*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(COLORREF)));
     if (!pixels) return false;
     g_screen = {pixels, width, height, nullptr};
     return true;

@@ -15,7 +15,7 @@ struct HeadlessDialog {
     HWND owner;
     DLGPROC proc;
     std::vector<ControlState> controls;
-    int focus;  // index of the focused control, -1: none
+    int focus;      // index of the focused control, -1: none
     int dropped;    // index of the dropped-down list, -1: none
     int highlight;  // the entry marked in the dropped-down list
     bool ended;
@@ -94,9 +94,17 @@ bool DroppedKey(HeadlessDialog* d, WPARAM key, UINT modifiers) {
 }  // namespace
 
 int HeadlessRunDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc) {
-    auto d = std::make_unique<HeadlessDialog>(HeadlessDialog{
-        {nullptr, 0, t->style, t->x, t->y, t->cx, t->cy, owner, instance, true, "#32770"}, t, owner, proc, {}, -1, -1,
-        -1, false, 0});
+    auto d = std::make_unique<HeadlessDialog>(
+        HeadlessDialog{{nullptr, 0, t->style, t->x, t->y, t->cx, t->cy, owner, instance, true, "#32770"},
+                       t,
+                       owner,
+                       proc,
+                       {},
+                       -1,
+                       -1,
+                       -1,
+                       false,
+                       0});
     for (size_t i = 0; i < t->controlCount; ++i) d->controls.push_back(NewControlState(t->controls[i]));
     g_open.push_back(d.get());
     // Nonzero asks the dialog manager to focus the first tab stop.

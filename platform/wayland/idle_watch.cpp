@@ -29,8 +29,9 @@ bool StartIdleWatch(uint32_t seconds, std::string* why) {
         if (!wayWhy.empty() && why->empty()) *why = wayWhy;
     }
     if (why->empty())
-        *why = "the session offers no idle signal (neither the Wayland compositor's ext-idle-notify nor GNOME's "
-               "idle monitor)";
+        *why =
+            "the session offers no idle signal (neither the Wayland compositor's ext-idle-notify nor GNOME's "
+            "idle monitor)";
     return false;
 }
 

@@ -19,9 +19,9 @@ uint32_t g_idleWatch = 0, g_activeWatch = 0;
 
 bool AddWatch(const char* method, uint32_t* id, uint64_t intervalMs) {
     sd_bus_message* reply = nullptr;
-    int r = intervalMs ? sd_bus_call_method(g_bus, kService, kPath, kInterface, method, nullptr, &reply, "t",
-                                            intervalMs)
-                       : sd_bus_call_method(g_bus, kService, kPath, kInterface, method, nullptr, &reply, "");
+    int r = intervalMs
+                ? sd_bus_call_method(g_bus, kService, kPath, kInterface, method, nullptr, &reply, "t", intervalMs)
+                : sd_bus_call_method(g_bus, kService, kPath, kInterface, method, nullptr, &reply, "");
     if (r >= 0) r = sd_bus_message_read(reply, "u", id);
     sd_bus_message_unref(reply);
     return r >= 0;
@@ -63,8 +63,7 @@ bool Start(uint32_t seconds, std::string*) {
 
 bool Prepare(int* fd, short* events) {
     int r;
-    while ((r = sd_bus_process(g_bus, nullptr)) > 0) {
-    }
+    while ((r = sd_bus_process(g_bus, nullptr)) > 0) {}
     if (r < 0 || sd_bus_flush(g_bus) < 0) return false;
     *fd = sd_bus_get_fd(g_bus);
     int wanted = sd_bus_get_events(g_bus);

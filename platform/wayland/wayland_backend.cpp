@@ -63,8 +63,8 @@ void OnGlobal(void*, wl_registry*, uint32_t name, const char* interface, uint32_
         g_wl.layerShell = Bind<zwlr_layer_shell_v1>(name, &zwlr_layer_shell_v1_interface, version, kLayerShellVersion);
     } else if (i == zwlr_screencopy_manager_v1_interface.name) {
         g_wl.screencopyVersion = std::min(version, kScreencopyVersion);
-        g_wl.screencopy = Bind<zwlr_screencopy_manager_v1>(name, &zwlr_screencopy_manager_v1_interface, version,
-                                                            kScreencopyVersion);
+        g_wl.screencopy =
+            Bind<zwlr_screencopy_manager_v1>(name, &zwlr_screencopy_manager_v1_interface, version, kScreencopyVersion);
     } else if (i == wp_viewporter_interface.name) {
         g_wl.viewporter = Bind<wp_viewporter>(name, &wp_viewporter_interface, version, 1);
     }
@@ -155,8 +155,9 @@ bool CanRunSaver(std::string* why) {
         return false;
     }
     if (!g_wl.layerShell && !g_wl.wmBase) {
-        *why = "the Wayland compositor offers neither wlr-layer-shell nor xdg-shell, so no window can cover "
-               "the screen; the saver cannot start";
+        *why =
+            "the Wayland compositor offers neither wlr-layer-shell nor xdg-shell, so no window can cover "
+            "the screen; the saver cannot start";
         return false;
     }
     return true;
@@ -176,13 +177,15 @@ StartAnswer StartSaver(std::string* why) {
 StartAnswer Start(const StartRequest& request, std::string* why) {
     Stop();
     if (!request.saverMode) {
-        *why = "the configuration dialog needs an X display (XWayland; DISPLAY is not set, or --backend "
-               "wayland was given); the configuration dialog cannot be shown";
+        *why =
+            "the configuration dialog needs an X display (XWayland; DISPLAY is not set, or --backend "
+            "wayland was given); the configuration dialog cannot be shown";
         return START_FAILED;
     }
     if (request.inHostWindow) {
-        *why = "-root, -window-id and XSCREENSAVER_WINDOW name an X window, which the Wayland backend "
-               "cannot draw in (use --backend x11); the saver cannot start";
+        *why =
+            "-root, -window-id and XSCREENSAVER_WINDOW name an X window, which the Wayland backend "
+            "cannot draw in (use --backend x11); the saver cannot start";
         return START_FAILED;
     }
     // From here on an ending signal ends the start at once, whatever the

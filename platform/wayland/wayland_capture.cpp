@@ -31,8 +31,8 @@ struct Capture {
 };
 
 bool Readable(uint32_t format) {
-    return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 ||
-           format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
+    return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XBGR8888 ||
+           format == WL_SHM_FORMAT_ABGR8888;
 }
 
 // The buffer's pixel as a COLORREF (0x00BBGGRR).
@@ -47,14 +47,38 @@ COLORREF ColorOf(uint32_t pixel, uint32_t format) {
 void BufferPlace(int32_t transform, int32_t u, int32_t v, int32_t w, int32_t h, int32_t* bx, int32_t* by) {
     // w, h: the buffer's size; u runs along the shown picture's width.
     switch (transform) {
-    case WL_OUTPUT_TRANSFORM_90: *bx = v; *by = h - 1 - u; break;
-    case WL_OUTPUT_TRANSFORM_180: *bx = w - 1 - u; *by = h - 1 - v; break;
-    case WL_OUTPUT_TRANSFORM_270: *bx = w - 1 - v; *by = u; break;
-    case WL_OUTPUT_TRANSFORM_FLIPPED: *bx = w - 1 - u; *by = v; break;
-    case WL_OUTPUT_TRANSFORM_FLIPPED_90: *bx = v; *by = u; break;
-    case WL_OUTPUT_TRANSFORM_FLIPPED_180: *bx = u; *by = h - 1 - v; break;
-    case WL_OUTPUT_TRANSFORM_FLIPPED_270: *bx = w - 1 - v; *by = h - 1 - u; break;
-    default: *bx = u; *by = v; break;
+    case WL_OUTPUT_TRANSFORM_90:
+        *bx = v;
+        *by = h - 1 - u;
+        break;
+    case WL_OUTPUT_TRANSFORM_180:
+        *bx = w - 1 - u;
+        *by = h - 1 - v;
+        break;
+    case WL_OUTPUT_TRANSFORM_270:
+        *bx = w - 1 - v;
+        *by = u;
+        break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED:
+        *bx = w - 1 - u;
+        *by = v;
+        break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED_90:
+        *bx = v;
+        *by = u;
+        break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED_180:
+        *bx = u;
+        *by = h - 1 - v;
+        break;
+    case WL_OUTPUT_TRANSFORM_FLIPPED_270:
+        *bx = w - 1 - v;
+        *by = h - 1 - u;
+        break;
+    default:
+        *bx = u;
+        *by = v;
+        break;
     }
 }
 
@@ -91,8 +115,7 @@ void LayInto(const Capture& c, const Target& t) {
 
 Capture* CaptureOf(void* data) { return static_cast<Capture*>(data); }
 
-void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height,
-              uint32_t stride);
+void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height, uint32_t stride);
 void StartCopy(Capture* c);
 
 void OnFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
@@ -210,8 +233,8 @@ bool CaptureOwnPicture(WaylandOutput* out) {
     bool taken = TakeFrames(&captures) && captures[0].done && !captures[0].failed;
     if (taken) {
         out->picture.assign(static_cast<size_t>(out->pixelWidth) * static_cast<size_t>(out->pixelHeight), 0);
-        LayInto(captures[0], {out->picture.data(), out->pixelWidth, out->pixelHeight, 0, 0, out->pixelWidth,
-                              out->pixelHeight});
+        LayInto(captures[0],
+                {out->picture.data(), out->pixelWidth, out->pixelHeight, 0, 0, out->pixelWidth, out->pixelHeight});
     }
     DropFrames(&captures);
     return taken;

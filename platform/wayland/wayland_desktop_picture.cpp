@@ -29,8 +29,9 @@ void LayInto(const DesktopPicture& picture, PixelSurface* screen) {
 bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) {
-        *why = "the Wayland compositor offers no wlr-screencopy and there is no D-Bus session to ask the desktop "
-               "for a screenshot; the saver cannot start";
+        *why =
+            "the Wayland compositor offers no wlr-screencopy and there is no D-Bus session to ask the desktop "
+            "for a screenshot; the saver cannot start";
         return false;
     }
     DesktopPicture picture;
@@ -47,8 +48,9 @@ bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
     if (answer != PICTURE_TAKEN && !kwinWhy.empty())
         *why = kwinWhy + "; the saver cannot start";
     else if (answer == PICTURE_UNAVAILABLE)
-        *why = "the Wayland compositor offers no wlr-screencopy, and neither KWin's screenshot interface nor the "
-               "desktop portal's (xdg-desktop-portal) gave a picture; the saver cannot start";
+        *why =
+            "the Wayland compositor offers no wlr-screencopy, and neither KWin's screenshot interface nor the "
+            "desktop portal's (xdg-desktop-portal) gave a picture; the saver cannot start";
     if (answer != PICTURE_TAKEN) return false;
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {

@@ -23,8 +23,8 @@ bool Wanted(const StartRequest& request) {
 
 StartAnswer Start(const StartRequest& request, std::string* why) {
     if (!g_module)
-        g_module = static_cast<const PlatformBackend*>(
-            ModuleEntry("zellvane-wayland.so", "zellvane_wayland_module", why));
+        g_module =
+            static_cast<const PlatformBackend*>(ModuleEntry("zellvane-wayland.so", "zellvane_wayland_module", why));
     if (!g_module) {
         *why += request.saverMode ? "; the saver cannot start" : "; the configuration dialog cannot be shown";
         return START_FAILED;

@@ -50,7 +50,6 @@ struct Seat {
 Seat g_seat;
 bool g_posted = false;
 
-
 LPARAM PointLParam(POINT p) { return ::PointLParam(p.x, p.y); }
 
 bool ModifierActive(const char* name) {
@@ -181,8 +180,7 @@ void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state
     PostInput(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOfKeysym(sym), lParam);
 }
 
-void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
-                 uint32_t group) {
+void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
     if (g_seat.state) xkb_state_update_mask(g_seat.state, depressed, latched, locked, 0, 0, group);
 }
 

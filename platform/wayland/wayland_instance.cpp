@@ -30,7 +30,7 @@ std::string CompositorName(const char* runtimeDir) {
     const char* display = Env("WAYLAND_DISPLAY");
     std::string socket = display ? display : "wayland-0";
     if (socket[0] != '/') socket = std::string(runtimeDir) + "/" + socket;
-    struct stat st{};
+    struct stat st {};
     if (!Env("WAYLAND_SOCKET") && stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
         return "wayland-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
     ucred peer{};

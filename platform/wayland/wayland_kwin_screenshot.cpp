@@ -47,8 +47,8 @@ int OnReply(sd_bus_message* reply, void* data, sd_bus_error*) {
 bool HasOwner(sd_bus* bus, const char* name) {
     sd_bus_message* reply = nullptr;
     int owned = 0;
-    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                           "NameHasOwner", nullptr, &reply, "s", name) >= 0)
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                           nullptr, &reply, "s", name) >= 0)
         sd_bus_message_read(reply, "b", &owned);
     sd_bus_message_unref(reply);
     return owned != 0;
@@ -96,8 +96,8 @@ bool Known(uint32_t format) {
 }
 
 bool Unpack(const std::vector<uint8_t>& data, const Attributes& a, DesktopPicture* picture) {
-    if (a.type != "raw" || !Known(a.format) || a.width == 0 || a.height == 0 || a.width > 32767 ||
-        a.height > 32767 || a.stride < 4 * a.width || data.size() < size_t{a.stride} * a.height)
+    if (a.type != "raw" || !Known(a.format) || a.width == 0 || a.height == 0 || a.width > 32767 || a.height > 32767 ||
+        a.stride < 4 * a.width || data.size() < size_t{a.stride} * a.height)
         return false;
     picture->width = static_cast<int32_t>(a.width);
     picture->height = static_cast<int32_t>(a.height);
@@ -115,8 +115,7 @@ bool Await(sd_bus* bus, int pipe, Call* call, std::vector<uint8_t>* data) {
     bool open = true;
     while ((!call->answered || open) && MonotonicMilliseconds() - start < kTimeoutUs / 1000) {
         int progress;
-        while ((progress = sd_bus_process(bus, nullptr)) > 0) {
-        }
+        while ((progress = sd_bus_process(bus, nullptr)) > 0) {}
         if (progress < 0) return false;
         if (call->answered && !call->error.empty()) return false;
         pollfd fds[3] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0},
@@ -146,8 +145,7 @@ PictureAnswer TakeKWinScreenshot(sd_bus* bus, DesktopPicture* picture, std::stri
     Call call;
     int r = sd_bus_message_new_method_call(bus, &message, kService, kPath, kInterface, "CaptureWorkspace");
     if (r >= 0)
-        r = sd_bus_message_append(message, "a{sv}h", 2, "include-cursor", "b", 0, "native-resolution", "b", 1,
-                                  fds[1]);
+        r = sd_bus_message_append(message, "a{sv}h", 2, "include-cursor", "b", 0, "native-resolution", "b", 1, fds[1]);
     if (r >= 0) r = sd_bus_call_async(bus, &slot, message, OnReply, &call, kTimeoutUs);
     sd_bus_message_unref(message);
     // The message holds its own copy of the writing end; ours must go so
@@ -162,7 +160,8 @@ PictureAnswer TakeKWinScreenshot(sd_bus* bus, DesktopPicture* picture, std::stri
     sd_bus_message_unref(call.reply);
     if (taken) return PICTURE_TAKEN;
     if (call.error == "org.kde.KWin.ScreenShot2.Error.NoAuthorized")
-        *why = "KWin gives screenshots only to programs whose desktop file claims its screenshot interface: "
-               "install the package's zellvane-saver.desktop (its Exec= must be this program's path)";
+        *why =
+            "KWin gives screenshots only to programs whose desktop file claims its screenshot interface: "
+            "install the package's zellvane-saver.desktop (its Exec= must be this program's path)";
     return PICTURE_UNAVAILABLE;
 }

@@ -102,8 +102,7 @@ void BindOutput(uint32_t name, uint32_t version) {
     auto out = std::make_unique<WaylandOutput>();
     out->globalName = name;
     out->version = std::min(version, kOutputVersion);
-    out->output = static_cast<wl_output*>(
-        wl_registry_bind(g_wl.registry, name, &wl_output_interface, out->version));
+    out->output = static_cast<wl_output*>(wl_registry_bind(g_wl.registry, name, &wl_output_interface, out->version));
     wl_output_add_listener(out->output, &kOutputListener, out.get());
     out->added = g_wl.width > 0;
     g_wl.outputs.push_back(std::move(out));
@@ -155,8 +154,8 @@ bool LearnLayout(std::string* why) {
         bottom = std::max<int64_t>(bottom, int64_t{out->top} + out->pixelHeight);
     }
     if (right > kMaxScreenSide || bottom > kMaxScreenSide) {
-        *why = "the outputs span " + std::to_string(right) + "x" + std::to_string(bottom) +
-               " pixels, more than the " + std::to_string(kMaxScreenSide) +
+        *why = "the outputs span " + std::to_string(right) + "x" + std::to_string(bottom) + " pixels, more than the " +
+               std::to_string(kMaxScreenSide) +
                " a side that the saver's 16-bit coordinates reach; the saver cannot start";
         return false;
     }

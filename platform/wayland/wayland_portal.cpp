@@ -60,8 +60,9 @@ bool Allowed(sd_bus* bus) {
     sd_bus_message* reply = nullptr;
     bool yes = false;
     if (sd_bus_call_method(bus, "org.freedesktop.impl.portal.PermissionStore",
-                           "/org/freedesktop/impl/portal/PermissionStore", "org.freedesktop.impl.portal.PermissionStore",
-                           "Lookup", nullptr, &reply, "ss", "screenshot", "screenshot") >= 0 &&
+                           "/org/freedesktop/impl/portal/PermissionStore",
+                           "org.freedesktop.impl.portal.PermissionStore", "Lookup", nullptr, &reply, "ss", "screenshot",
+                           "screenshot") >= 0 &&
         sd_bus_message_enter_container(reply, 'a', "{sas}") >= 0) {
         while (sd_bus_message_enter_container(reply, 'e', "sas") > 0) {
             const char* app = nullptr;
@@ -175,8 +176,7 @@ PictureAnswer TakePortalScreenshot(sd_bus* bus, DesktopPicture* picture, std::st
     sd_bus_slot_unref(match);
     if (end != WAIT_ANSWERED) {
         // The request ends here; GNOME leaves its question up, to be answered for next time.
-        sd_bus_call_method(bus, kPortal, path.c_str(), "org.freedesktop.portal.Request", "Close", nullptr, nullptr,
-                           "");
+        sd_bus_call_method(bus, kPortal, path.c_str(), "org.freedesktop.portal.Request", "Close", nullptr, nullptr, "");
         if (end == WAIT_ENDED) {
             *why = "a signal ended the saver while it waited for the desktop's picture";
             return PICTURE_FAILED;

@@ -46,10 +46,10 @@ void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
         int32_t sy = top + y;
         for (int32_t x = 0; x < b->width; ++x) {
             int32_t sx = left + x;
-            row[x] = SurfaceContains(s, sx, sy)
-                         ? Xrgb(s->pixels[static_cast<size_t>(sy) * static_cast<size_t>(s->width) +
-                                          static_cast<size_t>(sx)])
-                         : 0;
+            row[x] =
+                SurfaceContains(s, sx, sy)
+                    ? Xrgb(s->pixels[static_cast<size_t>(sy) * static_cast<size_t>(s->width) + static_cast<size_t>(sx)])
+                    : 0;
         }
     }
 }

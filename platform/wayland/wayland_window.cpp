@@ -2,8 +2,8 @@
 // above everything, anchored to all four edges and taking the keyboard for
 // itself. Where layer-shell is missing each is a fullscreen toplevel on its
 // output instead.
-#include "platform/wayland/wayland_internal.h"
 #include "platform/user.h"
+#include "platform/wayland/wayland_internal.h"
 #include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-shell-client.h"

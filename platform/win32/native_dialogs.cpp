@@ -53,11 +53,13 @@ long NativeControl(uintptr_t dialog, int id, NativeControlRequest request, int v
     switch (request) {
     case LIST_INSERT: {
         std::wstring wide = Wide(text);
-        return static_cast<long>(SendDlgItemMessageW(d, id, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(wide.c_str())));
+        return static_cast<long>(
+            SendDlgItemMessageW(d, id, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(wide.c_str())));
     }
     case LIST_SELECT: return static_cast<long>(SendDlgItemMessageW(d, id, CB_SETCURSEL, index, 0));
     case LIST_SELECTION: return static_cast<long>(SendDlgItemMessageW(d, id, CB_GETCURSEL, 0, 0));
-    case CHECK_SET: return static_cast<long>(SendDlgItemMessageW(d, id, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0));
+    case CHECK_SET:
+        return static_cast<long>(SendDlgItemMessageW(d, id, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0));
     case CHECK_GET: return SendDlgItemMessageW(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
     }
     return 0;

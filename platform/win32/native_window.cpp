@@ -14,15 +14,16 @@ constexpr wchar_t kMutexName[] = L"Local\\ZellvaneScreenSaver";
 HWND g_window = nullptr;
 void* g_record = nullptr;
 HWND g_host = nullptr;
-bool g_closing = false;       // we destroy the window ourselves
+bool g_closing = false;  // we destroy the window ourselves
 bool g_cursorHidden = false;
 int g_originX = 0, g_originY = 0;  // the virtual screen's corner
 int g_width = 0, g_height = 0;
 HANDLE g_mutex = nullptr;
 
 void Post(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_record) Win32Post(g_record, static_cast<uint16_t>(message), static_cast<uint16_t>(wParam),
-                            static_cast<int32_t>(lParam));
+    if (g_record)
+        Win32Post(g_record, static_cast<uint16_t>(message), static_cast<uint16_t>(wParam),
+                  static_cast<int32_t>(lParam));
 }
 
 // The saver's input: keys, buttons (any, the wheel too), moves, and the
@@ -34,14 +35,10 @@ bool TranslateInput(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        Post(message, wParam, lParam);
-        return true;
+    case WM_MBUTTONDOWN: Post(message, wParam, lParam); return true;
     case WM_XBUTTONDOWN:
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
-        Post(WM_MBUTTONDOWN, 0, lParam);
-        return true;
+    case WM_MOUSEHWHEEL: Post(WM_MBUTTONDOWN, 0, lParam); return true;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) Post(WM_ACTIVATE, 0, 0);
         return false;
@@ -55,26 +52,19 @@ bool TranslateInput(UINT message, WPARAM wParam, LPARAM lParam) {
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        NativePaint(window);
-        return 0;
-    case WM_ERASEBKGND:
-        NativeErase(window, reinterpret_cast<HDC>(wParam));
-        return 1;
+    case WM_PAINT: NativePaint(window); return 0;
+    case WM_ERASEBKGND: NativeErase(window, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_SETCURSOR:
         if (g_host) break;
         SetCursor(g_cursorHidden ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
         return TRUE;
-    case WM_CLOSE:
-        Post(WM_CLOSE, 0, 0);
-        return 0;
+    case WM_CLOSE: Post(WM_CLOSE, 0, 0); return 0;
     case WM_DESTROY:
         // Destroyed by someone else: a preview's host window went, taking its children.
         if (!g_closing) Post(WM_CLOSE, 0, 0);
@@ -113,9 +103,8 @@ HWND CreatePreviewWindow(int width, int height) {
                                g_host, nullptr, instance, nullptr);
     POINT corner{0, 0};
     ClientToScreen(g_host, &corner);
-    HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kClassName, L"Zellvane",
-                                  WS_POPUP | WS_DISABLED, corner.x, corner.y, width, height, g_host, nullptr,
-                                  instance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kClassName, L"Zellvane", WS_POPUP | WS_DISABLED,
+                                  corner.x, corner.y, width, height, g_host, nullptr, instance, nullptr);
     if (window) ShowWindow(window, SW_SHOWNOACTIVATE);
     return window;
 }
@@ -186,8 +175,8 @@ void NativeWaitEvents(int32_t timeoutMs) {
     }
     MSG m;
     if (!PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE))
-        MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs),
-                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) break;
         DispatchMessageW(&m);

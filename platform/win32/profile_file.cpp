@@ -6,6 +6,7 @@
 #include "platform/profile_file.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -102,8 +103,7 @@ bool SafeToReplace(const std::wstring& path, bool* exists) {
 HANDLE CreateCopy(const std::wstring& path, std::wstring* copy) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         *copy = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(attempt) + L".new";
-        HANDLE file = CreateFileW(copy->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+        HANDLE file = CreateFileW(copy->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;

@@ -43,7 +43,8 @@ void CollectRects(ChangeLog* log, int32_t width) {
     for (uint32_t* run = first; run < last;) {
         uint32_t start = *run, end = *run;
         for (++run; run < last && *run - end <= kJoinGap && *run / w == start / w; ++run) end = *run;
-        AddRect(static_cast<int32_t>(start % w), static_cast<int32_t>(start / w), static_cast<int32_t>(end - start + 1));
+        AddRect(static_cast<int32_t>(start % w), static_cast<int32_t>(start / w),
+                static_cast<int32_t>(end - start + 1));
     }
 }
 

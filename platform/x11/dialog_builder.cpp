@@ -99,10 +99,11 @@ public:
     void DropDown() {
         ControlState list{CONTROL_DROPDOWN_LIST, {}, value(), 0};
         for (int i = 0; i < size() - 1; ++i) list.items.emplace_back(menu()[i].text ? menu()[i].text : "");
-        DropDownPlace place{window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, textfont(),
-                            textsize()};
+        DropDownPlace place{
+            window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, textfont(), textsize()};
         PassedKey passed{};
-        int entry = DropDownList(place, list, [this](int marked) { Select(marked); }, &passed);
+        int entry = DropDownList(
+            place, list, [this](int marked) { Select(marked); }, &passed);
         // The open list took FLTK's focus with it.
         take_focus();
         if (entry >= 0) Select(entry);
@@ -291,8 +292,8 @@ void ShowControlState(BuiltControl* c) {
         for (size_t i = 0; i < c->state.items.size(); ++i) c->menu[i].text = c->state.items[i].c_str();
         auto* list = static_cast<Fl_Choice*>(c->widget);
         list->menu(c->menu.data());
-        const Fl_Menu_Item* selected = c->state.selection >= 0 ? &c->menu[static_cast<size_t>(c->state.selection)]
-                                                               : nullptr;
+        const Fl_Menu_Item* selected =
+            c->state.selection >= 0 ? &c->menu[static_cast<size_t>(c->state.selection)] : nullptr;
         list->value(selected);
         list->redraw();
     }

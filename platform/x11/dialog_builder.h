@@ -20,16 +20,16 @@ constexpr int kLogicalDpi = 96;
 // text is drawn at the size for the display's inch.
 struct DialogFont {
     int face;
-    int size;        // for the display's inch
-    int charWidth;   // average width of the letters, in pixels of the logical inch
+    int size;       // for the display's inch
+    int charWidth;  // average width of the letters, in pixels of the logical inch
     int charHeight;
-    int dpi;         // the display's inch
+    int dpi;  // the display's inch
 };
 
 struct BuiltControl {
     const DialogControl* control;
     ControlState state;
-    Fl_Widget* widget;                // owned by the window
+    Fl_Widget* widget;               // owned by the window
     std::vector<Fl_Menu_Item> menu;  // the drop-down list's entries, shown by the widget
 };
 

@@ -11,16 +11,22 @@
 
 namespace {
 
-constexpr int kFrame = 1;      // the list's black border
-constexpr int kTextInset = 2;  // from the border to the text
+constexpr int kFrame = 1;            // the list's black border
+constexpr int kTextInset = 2;        // from the border to the text
 constexpr int kIsoLeftTab = 0xfe20;  // what some keyboards send for Shift+Tab
 
 class OpenList : public Fl_Menu_Window {
 public:
-    OpenList(int x, int y, int w, int rows, int rowHeight, const ControlState& list, Fl_Font font,
-             Fl_Fontsize size, const std::function<void(int)>& select, PassedKey* passed)
-        : Fl_Menu_Window(x, y, w, rows * rowHeight + 2 * kFrame), list_(list), rows_(rows), rowHeight_(rowHeight),
-          font_(font), size_(size), select_(select), passed_(passed) {
+    OpenList(int x, int y, int w, int rows, int rowHeight, const ControlState& list, Fl_Font font, Fl_Fontsize size,
+             const std::function<void(int)>& select, PassedKey* passed)
+        : Fl_Menu_Window(x, y, w, rows * rowHeight + 2 * kFrame),
+          list_(list),
+          rows_(rows),
+          rowHeight_(rowHeight),
+          font_(font),
+          size_(size),
+          select_(select),
+          passed_(passed) {
         end();
         set_override();
         set_modal();
@@ -69,18 +75,17 @@ public:
             return 1;
         case FL_PUSH:
             // A click beside the list closes it; on an entry, the release picks it.
-            if (!PointerInside()) Finish(-1);
-            else if (int entry = EntryUnderPointer(); entry >= 0) Mark(entry);
+            if (!PointerInside())
+                Finish(-1);
+            else if (int entry = EntryUnderPointer(); entry >= 0)
+                Mark(entry);
             return 1;
         case FL_RELEASE:
             // The release of the click that opened the list lands on the box.
             if (int entry = EntryUnderPointer(); entry >= 0) Finish(entry);
             return 1;
-        case FL_MOUSEWHEEL:
-            Scroll(top_ + Fl::event_dy());
-            return 1;
-        default:
-            return Fl_Menu_Window::handle(event);
+        case FL_MOUSEWHEEL: Scroll(top_ + Fl::event_dy()); return 1;
+        default: return Fl_Menu_Window::handle(event);
         }
     }
 

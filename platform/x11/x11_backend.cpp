@@ -58,9 +58,20 @@ bool OpenDisplay(bool saverMode, std::string* why) {
         return false;
     }
     int screen = DefaultScreen(display);
-    g_x11 = {display, screen, RootWindow(display, screen), DefaultVisual(display, screen),
-             DefaultDepth(display, screen), DisplayWidth(display, screen), DisplayHeight(display, screen), false,
-             0, RootWindow(display, screen), saverMode, 0, 0, false};
+    g_x11 = {display,
+             screen,
+             RootWindow(display, screen),
+             DefaultVisual(display, screen),
+             DefaultDepth(display, screen),
+             DisplayWidth(display, screen),
+             DisplayHeight(display, screen),
+             false,
+             0,
+             RootWindow(display, screen),
+             saverMode,
+             0,
+             0,
+             false};
     return true;
 }
 
@@ -179,8 +190,9 @@ bool OtherActiveWindow() { return true; }
 
 const PlatformBackend g_x11Backend = {
     .name = "x11",
-    .userHelp = "an X server (also XWayland): the default but for the saver under WAYLAND_DISPLAY, "
-                "and always the configuration dialog's",
+    .userHelp =
+        "an X server (also XWayland): the default but for the saver under WAYLAND_DISPLAY, "
+        "and always the configuration dialog's",
     .Wanted = Wanted,
     .Start = Start,
     .Stop = Stop,

@@ -46,9 +46,8 @@ void Forget(XImage* image) {
 // pixels stay in the server's format until ConvertPicture.
 bool CaptureShared() {
     XShmSegmentInfo info{};
-    XImage* image = XShmCreateImage(g_x11.display, g_x11.visual, static_cast<unsigned>(g_x11.depth), ZPixmap,
-                                    nullptr, &info, static_cast<unsigned>(g_x11.width),
-                                    static_cast<unsigned>(g_x11.height));
+    XImage* image = XShmCreateImage(g_x11.display, g_x11.visual, static_cast<unsigned>(g_x11.depth), ZPixmap, nullptr,
+                                    &info, static_cast<unsigned>(g_x11.width), static_cast<unsigned>(g_x11.height));
     if (!image) return false;
     if (image->bits_per_pixel != 32 || image->bytes_per_line != 4 * g_x11.width) {
         Forget(image);

@@ -10,7 +10,6 @@ Cursor g_invisible = 0;
 Window g_cursorWindow = 0;
 POINT g_lastKnown{0, 0};
 
-
 Cursor InvisibleCursor() {
     if (g_invisible) return g_invisible;
     static const char kNoBits[1] = {0};

@@ -151,9 +151,7 @@ void FindOwner(HWND owner, int* x, int* y, Window* above) {
 }
 
 // A dialog that would reach past the screen's right or bottom edge moves back onto it.
-int OnScreen(int position, int size, int screenSize) {
-    return std::max(0, std::min(position, screenSize - size));
-}
+int OnScreen(int position, int size, int screenSize) { return std::max(0, std::min(position, screenSize - size)); }
 
 void ShowDialog(FltkDialog* d, Window above, bool focusFirstTabStop) {
     Fl_Double_Window* window = d->built.window.get();
@@ -198,8 +196,8 @@ void ReleaseDialogDisplay() {
 
 int RunFltkDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc) {
     if (!t || !proc || !fl_display) return -1;
-    auto d = std::make_unique<FltkDialog>(FltkDialog{
-        {nullptr, 0, t->style, 0, 0, 0, 0, owner, instance, true, "#32770"}, t, proc, {}, -1, false, 0});
+    auto d = std::make_unique<FltkDialog>(
+        FltkDialog{{nullptr, 0, t->style, 0, 0, 0, 0, owner, instance, true, "#32770"}, t, proc, {}, -1, false, 0});
     d->built.font = ChooseDialogFont(t);
     const DialogFont& font = d->built.font;
     int ownerX, ownerY;

@@ -12,8 +12,8 @@ const X11DialogModule* g_dialogs = nullptr;
 
 bool OpenDialogs(Display* display, std::string* why) {
     if (!g_dialogs)
-        g_dialogs = static_cast<const X11DialogModule*>(
-            ModuleEntry("zellvane-x11-dialogs.so", "zellvane_x11_dialogs", why));
+        g_dialogs =
+            static_cast<const X11DialogModule*>(ModuleEntry("zellvane-x11-dialogs.so", "zellvane_x11_dialogs", why));
     if (!g_dialogs) return false;
     g_dialogs->UseDisplay(display);
     return true;

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 WPARAM MouseKeys(unsigned state) {
     WPARAM keys = 0;
     if (state & Button1Mask) keys |= MK_LBUTTON;

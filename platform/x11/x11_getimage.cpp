@@ -103,7 +103,8 @@ HelperOutcome WaitForHelper(pid_t child, std::string* why) {
             kill(-child, SIGTERM);
             asked = true;
             stopping = MonotonicMilliseconds();
-        } else if (asked && (MonotonicMilliseconds() - stopping >= kHelperGraceMs || (!signalled && EndingSignalSeen()))) {
+        } else if (asked &&
+                   (MonotonicMilliseconds() - stopping >= kHelperGraceMs || (!signalled && EndingSignalSeen()))) {
             // Whatever else it started goes with it.
             kill(-child, SIGKILL);
             waitpid(child, &status, 0);

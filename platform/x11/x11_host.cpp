@@ -34,8 +34,8 @@ Source ScreenshotPixmap() {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     TrapErrors();
-    int status = XGetWindowProperty(g_x11.display, g_x11.host, name, 0, 1, False, XA_PIXMAP, &type, &format,
-                                    &count, &after, &data);
+    int status = XGetWindowProperty(g_x11.display, g_x11.host, name, 0, 1, False, XA_PIXMAP, &type, &format, &count,
+                                    &after, &data);
     bool failed = UntrapErrors() || status != Success;
     Pixmap pixmap = None;
     if (!failed && data && type == XA_PIXMAP && format == 32 && count == 1)
@@ -75,8 +75,7 @@ void PlaceOwnWindow(const StartRequest& request, int* x, int* y, int* gravity) {
     *y = request.windowY;
     if (request.windowXFromRight) *x = DisplayWidth(g_x11.display, g_x11.screen) - request.windowWidth - *x;
     if (request.windowYFromBottom) *y = DisplayHeight(g_x11.display, g_x11.screen) - request.windowHeight - *y;
-    static constexpr int kGravity[2][2] = {{NorthWestGravity, NorthEastGravity},
-                                           {SouthWestGravity, SouthEastGravity}};
+    static constexpr int kGravity[2][2] = {{NorthWestGravity, NorthEastGravity}, {SouthWestGravity, SouthEastGravity}};
     *gravity = kGravity[request.windowYFromBottom][request.windowXFromRight];
 }
 
@@ -132,8 +131,7 @@ bool OpenOwnWindow(const StartRequest& request, std::string* why) {
     XSetWindowAttributes a{};
     a.background_pixmap = None;
     a.border_pixel = 0;
-    Window window = XCreateWindow(g_x11.display, g_x11.root, x, y,
-                                  static_cast<unsigned>(request.windowWidth),
+    Window window = XCreateWindow(g_x11.display, g_x11.root, x, y, static_cast<unsigned>(request.windowWidth),
                                   static_cast<unsigned>(request.windowHeight), 0, CopyFromParent, InputOutput,
                                   CopyFromParent, CWBackPixmap | CWBorderPixel, &a);
     NameOwnWindow(window);
@@ -162,8 +160,8 @@ void HostWindowResized(int width, int height) {
 }
 
 bool IsCloseRequest(const XClientMessageEvent& e) {
-    return g_x11.ownWindow && e.message_type == XInternAtom(g_x11.display, "WM_PROTOCOLS", False) &&
-           e.format == 32 && static_cast<Atom>(e.data.l[0]) == XInternAtom(g_x11.display, "WM_DELETE_WINDOW", False);
+    return g_x11.ownWindow && e.message_type == XInternAtom(g_x11.display, "WM_PROTOCOLS", False) && e.format == 32 &&
+           static_cast<Atom>(e.data.l[0]) == XInternAtom(g_x11.display, "WM_DELETE_WINDOW", False);
 }
 
 // The helper's picture first; a helper that fails leaves colour bars, as
@@ -173,9 +171,8 @@ bool IsCloseRequest(const XClientMessageEvent& e) {
 // on black rather than not at all. Our own window shows the desktop.
 bool TakeHostPicture(std::string* why) {
     if (g_x11.ownWindow) {
-        return CaptureFrom({g_x11.root, DisplayWidth(g_x11.display, g_x11.screen),
-                            DisplayHeight(g_x11.display, g_x11.screen)},
-                           why);
+        return CaptureFrom(
+            {g_x11.root, DisplayWidth(g_x11.display, g_x11.screen), DisplayHeight(g_x11.display, g_x11.screen)}, why);
     }
     Pixmap helped = None;
     HelperOutcome outcome = PictureFromHelper(&helped);

@@ -17,13 +17,13 @@ struct X11Display {
     int depth;
     int width;
     int height;
-    bool shm;  // the server offers MIT-SHM and shares memory with us
-    Window host;        // a host's window the saver draws in; 0: its own window
-    Drawable source;    // where the picture at start is read; None: it starts black
-    bool saverMode;     // else the configuration dialog runs
-    int sourceWidth;    // the size of the source; 0: the surface's own size,
-    int sourceHeight;   // else its picture is scaled to the surface
-    bool ownWindow;     // host is a top-level window of ours (-window)
+    bool shm;          // the server offers MIT-SHM and shares memory with us
+    Window host;       // a host's window the saver draws in; 0: its own window
+    Drawable source;   // where the picture at start is read; None: it starts black
+    bool saverMode;    // else the configuration dialog runs
+    int sourceWidth;   // the size of the source; 0: the surface's own size,
+    int sourceHeight;  // else its picture is scaled to the surface
+    bool ownWindow;    // host is a top-level window of ours (-window)
 };
 
 extern X11Display g_x11;

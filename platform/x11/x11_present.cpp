@@ -39,8 +39,8 @@ bool g_paintedAtMap = false;
 
 // An image of the window's format in our own memory, in the host's byte order.
 XImage* MakeImage(int width, int height, std::vector<char>* storage) {
-    XImage* image = XCreateImage(g_x11.display, g_x11.visual, static_cast<unsigned>(g_x11.depth), ZPixmap, 0,
-                                 nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    XImage* image = XCreateImage(g_x11.display, g_x11.visual, static_cast<unsigned>(g_x11.depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!image) return nullptr;
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     storage->assign(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), 0);
@@ -87,9 +87,7 @@ void PaintTileImage(const PixelSurface* s, const Dot* first, const Dot* end) {
 // the box round its changed pixels: a request never spans the screen, and
 // one request serves a tile whatever colours it holds.
 void PaintDots(const PixelSurface* s) {
-    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& a, const Dot& b) {
-        return a.tile < b.tile;
-    });
+    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& a, const Dot& b) { return a.tile < b.tile; });
     const Dot* end = g_dots.data() + g_dots.size();
     for (const Dot* first = g_dots.data(); first < end;) {
         const Dot* last = first;
@@ -195,9 +193,7 @@ void StopPresenting() {
 
 // Right after the map: the whole window from the picture as captured, so
 // the exposures the map brings need no painting.
-void PaintCapturedPicture() {
-    g_paintedAtMap = g_target && PutCapturedPicture(g_target, g_gc);
-}
+void PaintCapturedPicture() { g_paintedAtMap = g_target && PutCapturedPicture(g_target, g_gc); }
 
 // The exposures the map brought (one series, the last with count 0) were
 // painted with it; any later one is painted from the surface.

@@ -18,8 +18,8 @@ namespace {
 constexpr DWORD kGrabPatienceMs = 1000;
 constexpr long kGrabRetryNs = 20 * 1000 * 1000;
 
-constexpr long kWindowEvents = KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask |
-                               FocusChangeMask | VisibilityChangeMask | StructureNotifyMask;
+constexpr long kWindowEvents = KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | FocusChangeMask |
+                               VisibilityChangeMask | StructureNotifyMask;
 constexpr unsigned kPointerEvents = ButtonPressMask | PointerMotionMask;
 
 HWND g_window = nullptr;
@@ -35,8 +35,8 @@ void NameWindow(Window window, const char* instance = "zellvane") {
     // Compositors that honour it show the window directly, without
     // repainting the screen for each tick's pixels.
     long bypass = 1;
-    XChangeProperty(g_x11.display, window, XInternAtom(g_x11.display, "_NET_WM_BYPASS_COMPOSITOR", False),
-                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&bypass), 1);
+    XChangeProperty(g_x11.display, window, XInternAtom(g_x11.display, "_NET_WM_BYPASS_COMPOSITOR", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&bypass), 1);
 }
 
 void GrabInput(Window window) {
@@ -44,8 +44,8 @@ void GrabInput(Window window) {
     bool keyboard = false, pointer = false;
     for (;;) {
         if (!keyboard)
-            keyboard = XGrabKeyboard(g_x11.display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                       GrabSuccess;
+            keyboard =
+                XGrabKeyboard(g_x11.display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
         if (!pointer)
             pointer = XGrabPointer(g_x11.display, window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
                                    None, CurrentTime) == GrabSuccess;

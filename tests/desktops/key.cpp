@@ -25,11 +25,9 @@ constexpr const char* kSession = "org.gnome.Mutter.RemoteDesktop.Session";
 sd_bus* g_bus = nullptr;
 std::string g_session;
 
-bool Call(const char* path, const char* interface, const char* method, sd_bus_message** reply, const char* types,
-          ...) {
+bool Call(const char* path, const char* interface, const char* method, sd_bus_message** reply, const char* types, ...) {
     sd_bus_message* message = nullptr;
-    int r = sd_bus_message_new_method_call(g_bus, &message, "org.gnome.Mutter.RemoteDesktop", path, interface,
-                                           method);
+    int r = sd_bus_message_new_method_call(g_bus, &message, "org.gnome.Mutter.RemoteDesktop", path, interface, method);
     va_list args;
     va_start(args, types);
     if (r >= 0) r = sd_bus_message_appendv(message, types, args);

@@ -129,12 +129,10 @@ int main(int argc, char** argv) {
     xdg_toplevel_set_title(toplevel, "desktop picture");
     xdg_toplevel_set_fullscreen(toplevel, nullptr);
     wl_surface_commit(surface);
-    while (!g_configured && wl_display_dispatch(display) >= 0) {
-    }
+    while (!g_configured && wl_display_dispatch(display) >= 0) {}
     wl_surface_attach(surface, buffer, 0, 0);
     wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_commit(surface);
-    while (wl_display_dispatch(display) >= 0) {
-    }
+    while (wl_display_dispatch(display) >= 0) {}
     return 0;
 }

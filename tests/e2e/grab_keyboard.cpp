@@ -13,8 +13,7 @@ int main() {
     Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     XMapRaised(display, window);
     XSync(display, False);
-    for (int tries = 0; XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) !=
-                        GrabSuccess;
+    for (int tries = 0; XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess;
          ++tries) {
         if (tries == 100) return 1;
         timespec pause{0, 20 * 1000 * 1000};

@@ -31,15 +31,15 @@ unsigned long Pixel(const Visual* v, unsigned r, unsigned g, unsigned b) {
 }
 
 void Paint(Display* d, Drawable target, GC gc, Visual* visual, int depth, int w, int h, unsigned blue) {
-    XImage* image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    XImage* image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, static_cast<unsigned>(w),
+                                 static_cast<unsigned>(h), 32, 0);
     std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h));
     image->data = data.data();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            XPutPixel(image, x, y,
-                      Pixel(visual, static_cast<unsigned>(25 + 205 * x / w), static_cast<unsigned>(25 + 205 * y / h),
-                            blue));
+            XPutPixel(
+                image, x, y,
+                Pixel(visual, static_cast<unsigned>(25 + 205 * x / w), static_cast<unsigned>(25 + 205 * y / h), blue));
     XPutImage(d, target, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
     image->data = nullptr;
     XDestroyImage(image);
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     a.background_pixmap = None;
     a.override_redirect = True;
     a.event_mask = ExposureMask | StructureNotifyMask;
-    Window window = XCreateWindow(d, RootWindow(d, screen), x, y, w, h, 0, CopyFromParent, InputOutput,
-                                  CopyFromParent, CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
+    Window window = XCreateWindow(d, RootWindow(d, screen), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
     GC gc = XCreateGC(d, window, 0, nullptr);
     if (screenshot) {
         unsigned pw = desktop ? static_cast<unsigned>(DisplayWidth(d, screen)) : w;
@@ -91,12 +91,11 @@ int main(int argc, char** argv) {
         Pixmap shot = XCreatePixmap(d, window, pw, ph, static_cast<unsigned>(depth));
         Paint(d, shot, gc, visual, depth, static_cast<int>(pw), static_cast<int>(ph), 77);
         unsigned long id = shot;
-        XChangeProperty(d, window, XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
+        XChangeProperty(d, window, XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&id), 1);
     }
     XMapWindow(d, window);
-    for (XEvent e; XNextEvent(d, &e), e.type != Expose;) {
-    }
+    for (XEvent e; XNextEvent(d, &e), e.type != Expose;) {}
     if (screenshot) {
         XSetForeground(d, gc, Pixel(visual, 128, 128, 128));
         XFillRectangle(d, window, gc, 0, 0, w, h);

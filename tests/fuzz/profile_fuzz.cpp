@@ -113,8 +113,8 @@ void CheckOtherKeysKept(const std::string& before, const std::string& after, con
         }
 }
 
-void CheckWrite(const std::string& before, const std::string& section, const std::string& key,
-                const std::string& value, WriteKind kind) {
+void CheckWrite(const std::string& before, const std::string& section, const std::string& key, const std::string& value,
+                WriteKind kind) {
     const char* k = kind == DELETE_SECTION ? nullptr : key.c_str();
     const char* v = kind == SET_VALUE ? value.c_str() : nullptr;
     std::string after = ProfileWrite(before, section.c_str(), k, v);

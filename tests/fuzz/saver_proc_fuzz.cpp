@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/saver_proc.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
+#include "host/saver_proc.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "resources/module.h"
@@ -64,8 +64,8 @@ void StartSaver(FuzzedDataProvider* in) {
     UseProfileStore(&g_memoryProfileStore);
     std::string mode = in->ConsumeBool() ? ModeTable[in->ConsumeIntegralInRange<int>(0, g_modeCount - 1)].name
                                          : in->ConsumeRandomLengthString(kMaxModeNameLength);
-    *MemoryProfile("CONTROL.INI") = "[Screen Saver.Zellvane]\nMode=" + mode + "\nRandom=" +
-                                    (in->ConsumeBool() ? "1" : "0") + "\n";
+    *MemoryProfile("CONTROL.INI") =
+        "[Screen Saver.Zellvane]\nMode=" + mode + "\nRandom=" + (in->ConsumeBool() ? "1" : "0") + "\n";
     SetHeadlessClock(in->ConsumeIntegral<uint32_t>());
     SetHeadlessCursor(in->ConsumeIntegralInRange(0, kMaxSide), in->ConsumeIntegralInRange(0, kMaxSide));
     g_instance = StartModule(&g_zellvaneModule);

@@ -80,9 +80,11 @@ int main() {
         } else if (verb == "move" && words >> a >> b) {
             zwlr_virtual_pointer_v1_motion(pointer, Millis(), wl_fixed_from_int(a), wl_fixed_from_int(b));
         } else if (verb == "button" && words >> a) {
-            zwlr_virtual_pointer_v1_button(pointer, Millis(), static_cast<uint32_t>(a), WL_POINTER_BUTTON_STATE_PRESSED);
+            zwlr_virtual_pointer_v1_button(pointer, Millis(), static_cast<uint32_t>(a),
+                                           WL_POINTER_BUTTON_STATE_PRESSED);
             zwlr_virtual_pointer_v1_frame(pointer);
-            zwlr_virtual_pointer_v1_button(pointer, Millis(), static_cast<uint32_t>(a), WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_button(pointer, Millis(), static_cast<uint32_t>(a),
+                                           WL_POINTER_BUTTON_STATE_RELEASED);
         } else if (verb == "wheel") {
             zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
             zwlr_virtual_pointer_v1_axis_discrete(pointer, Millis(), WL_POINTER_AXIS_VERTICAL_SCROLL,

@@ -41,8 +41,8 @@ int main() {
         Window ignored;
         int x = 0, y = 0;
         unsigned w = 0, h = 0, border = 0, depth = 0;
-        bool whole = XGetGeometry(display, event.xmap.window, &ignored, &x, &y, &w, &h, &border, &depth) &&
-                     x <= 0 && y <= 0 && static_cast<int>(w) >= width && static_cast<int>(h) >= height;
+        bool whole = XGetGeometry(display, event.xmap.window, &ignored, &x, &y, &w, &h, &border, &depth) && x <= 0 &&
+                     y <= 0 && static_cast<int>(w) >= width && static_cast<int>(h) >= height;
         if (!image || !whole) {
             if (image) XDestroyImage(image);
             continue;

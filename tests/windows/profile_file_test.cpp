@@ -74,7 +74,8 @@ TEST_F(ProfileFileTest, AUtf16ProfileIsReadAndWrittenInUtf16) {
         return bytes;
     };
     fs::create_directories(File().parent_path());
-    std::ofstream(File(), std::ios::binary) << utf16(u"; Zo\u00EB\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\nRandom=1\r\n");
+    std::ofstream(File(), std::ios::binary)
+        << utf16(u"; Zo\u00EB\r\n[Screen Saver.Zellvane]\r\nMode=Black Hole\r\nRandom=1\r\n");
     char value[32];
     GetPrivateProfileString("Screen Saver.Zellvane", "Mode", "", value, sizeof value, "CONTROL.INI");
     EXPECT_STREQ(value, "Black Hole");

@@ -82,9 +82,9 @@ bool IconFile(const Picture& icon, std::vector<uint8_t>* out) {
     uint32_t offset = 6 + 16 * kCount;
     for (uint32_t i = 0; i < kCount; ++i) {
         uint8_t side = static_cast<uint8_t>(kSizes[i] % 256);  // 0 stands for 256
-        out->insert(out->end(), {side, side, 0, 0});  // no palette
-        Put16(out, 1);   // planes
-        Put16(out, 32);  // bits per pixel
+        out->insert(out->end(), {side, side, 0, 0});           // no palette
+        Put16(out, 1);                                         // planes
+        Put16(out, 32);                                        // bits per pixel
         Put32(out, static_cast<uint32_t>(images[i].size()));
         Put32(out, offset);
         offset += static_cast<uint32_t>(images[i].size());

@@ -6,7 +6,9 @@ namespace {
 
 constexpr COLORREF kFace = RGB(192, 192, 192);
 
-Picture Blank(int size) { return {size, std::vector<uint8_t>(4 * static_cast<size_t>(size) * static_cast<size_t>(size), 0)}; }
+Picture Blank(int size) {
+    return {size, std::vector<uint8_t>(4 * static_cast<size_t>(size) * static_cast<size_t>(size), 0)};
+}
 
 // Face pixels joined to the border through face pixels (four neighbours).
 std::vector<bool> Background(const IconResource& icon) {
@@ -83,4 +85,3 @@ Picture AtSize(const Picture& icon, int size) {
     if (size < icon.size) return Centred(Halve(icon), size);
     return Centred(Enlarge(icon, size / icon.size), size);
 }
-

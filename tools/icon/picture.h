@@ -15,7 +15,9 @@
 struct Picture {
     int size = 0;
     std::vector<uint8_t> rgba;
-    uint8_t* At(int x, int y) { return &rgba[4 * (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x))]; }
+    uint8_t* At(int x, int y) {
+        return &rgba[4 * (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x))];
+    }
     const uint8_t* At(int x, int y) const { return const_cast<Picture*>(this)->At(x, y); }
 };
 

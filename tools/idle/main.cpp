@@ -81,8 +81,7 @@ int ProcessFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 
 void EndSaver(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 int Watch(const std::string& saver, int signals) {

@@ -56,21 +56,17 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
                    "a mode's name as --list-modes prints it (any case, - for blanks), its index 0-" +
                        std::to_string(g_modeCount - 1) + ", or random")
         ->type_name("NAME");
-    app.add_option("--seed", c.seed, "0-4294967295: the clock at start, which seeds the random source")
-        ->type_name("N");
+    app.add_option("--seed", c.seed, "0-4294967295: the clock at start, which seeds the random source")->type_name("N");
     app.add_option("--ticks", c.ticks, "0-100000000: timer ticks to run; 0 writes the picture unchanged")
         ->type_name("N");
     app.add_option("--in", c.options.inPath, "the starting picture (PNG)")->type_name("PICTURE.png");
     app.add_option("--out", c.options.outPath, "where to write the final picture (8-bit RGB PNG)")
         ->type_name("OUT.png");
-    app.add_option("--size", c.size, "the built-in picture's size, without --in (default 640x480)")
-        ->type_name("WxH");
-    app.add_option("--gif", c.options.gifPath, "also write an animated, looping GIF of the run")
-        ->type_name("OUT.gif");
+    app.add_option("--size", c.size, "the built-in picture's size, without --in (default 640x480)")->type_name("WxH");
+    app.add_option("--gif", c.options.gifPath, "also write an animated, looping GIF of the run")->type_name("OUT.gif");
     app.add_option("--frames", c.options.framesDir, "also write frame-000000.png, ... into this folder")
         ->type_name("DIR");
-    app.add_option("--every", c.every, "ticks between frames of --gif and --frames (default 10)")
-        ->type_name("K");
+    app.add_option("--every", c.every, "ticks between frames of --gif and --frames (default 10)")->type_name("K");
     app.add_option("--max-memory", c.maxMemory, "the most memory the picture may take, in MiB (default 1024)")
         ->type_name("MIB");
     app.add_flag("--list-modes", c.listModes,
@@ -93,8 +89,12 @@ bool ReadMaxMemory(const std::string& text, uint64_t* bytes, std::string* error)
 // An option given with an empty value is a mistake, never its default.
 bool CheckGivenValues(const CLI::App& app, const CommandLine& c, std::string* error) {
     const RenderOptions& o = c.options;
-    for (auto [name, text] : {std::pair{"--in", &o.inPath}, {"--size", &c.size}, {"--gif", &o.gifPath},
-                              {"--frames", &o.framesDir}, {"--every", &c.every}, {"--max-memory", &c.maxMemory}})
+    for (auto [name, text] : {std::pair{"--in", &o.inPath},
+                              {"--size", &c.size},
+                              {"--gif", &o.gifPath},
+                              {"--frames", &o.framesDir},
+                              {"--every", &c.every},
+                              {"--max-memory", &c.maxMemory}})
         if (app.count(name) > 0 && text->empty()) {
             *error = std::string(name) + " needs a value, not an empty one";
             return false;
@@ -106,7 +106,8 @@ bool CheckGivenValues(const CLI::App& app, const CommandLine& c, std::string* er
 bool CheckValues(CommandLine& c, std::string* error) {
     RenderOptions& o = c.options;
     uint64_t value = 0;
-    for (auto [name, text] : {std::pair{"--mode", &c.mode}, {"--seed", &c.seed}, {"--ticks", &c.ticks}, {"--out", &o.outPath}})
+    for (auto [name, text] :
+         {std::pair{"--mode", &c.mode}, {"--seed", &c.seed}, {"--ticks", &c.ticks}, {"--out", &o.outPath}})
         if (text->empty()) {
             *error = std::string(name) + " is required (see --help)";
             return false;
@@ -140,7 +141,8 @@ bool CheckValues(CommandLine& c, std::string* error) {
             return false;
         }
         if (!ParseCount(c.every, kMaxTicks, &value) || value == 0) {
-            *error = "--every must be a whole number from 1 to " + std::to_string(kMaxTicks) + ", not \"" + c.every + "\"";
+            *error =
+                "--every must be a whole number from 1 to " + std::to_string(kMaxTicks) + ", not \"" + c.every + "\"";
             return false;
         }
         o.every = static_cast<uint32_t>(value);

@@ -8,12 +8,12 @@
 #include <string>
 
 struct OutputFile {
-    std::string path;     // as the user named it, for messages
-    std::string target;   // what the finished file is renamed over
+    std::string path;    // as the user named it, for messages
+    std::string target;  // what the finished file is renamed over
     std::string tempPath;
     FILE* file = nullptr;
     bool inPlace = false;  // a pipe or a device, written directly
-    int slot = -1;  // where the signal cleanup remembers tempPath
+    int slot = -1;         // where the signal cleanup remembers tempPath
 };
 
 // Creates the temporary file beside the target, or opens a pipe or a device

@@ -100,8 +100,8 @@ bool ReadHeader(PngReader* r, PngJump* state) {
     r->height = png_get_image_height(r->png, r->info);
     if (r->width > kMaxPictureSide || r->height > kMaxPictureSide) {
         char tooLarge[96];
-        std::snprintf(tooLarge, sizeof tooLarge, "picture is %ux%u, at most %dx%d fits the saver", r->width,
-                      r->height, kMaxPictureSide, kMaxPictureSide);
+        std::snprintf(tooLarge, sizeof tooLarge, "picture is %ux%u, at most %dx%d fits the saver", r->width, r->height,
+                      kMaxPictureSide, kMaxPictureSide);
         png_error(r->png, tooLarge);
     }
     RequestRgb8(r->png);

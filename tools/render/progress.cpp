@@ -15,9 +15,7 @@ int64_t NowMs() {
 
 }  // namespace
 
-void StartProgress(Progress* progress, bool shown, uint32_t total) {
-    *progress = Progress{shown, total, 0, false};
-}
+void StartProgress(Progress* progress, bool shown, uint32_t total) { *progress = Progress{shown, total, 0, false}; }
 
 void UpdateProgress(Progress* progress, uint32_t done) {
     if (!progress->shown) return;

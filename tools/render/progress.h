@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct Progress {
-    bool shown = false;    // false: stay silent (stderr is not a terminal)
+    bool shown = false;  // false: stay silent (stderr is not a terminal)
     uint32_t total = 0;
     int64_t nextDrawMs = 0;
     bool drawn = false;

@@ -123,10 +123,10 @@ bool IsFrameOfRun(const std::string& path, const RenderOptions& o) {
     if (path.empty() || o.framesDir.empty()) return false;
     std::string name = path.substr(path.rfind('/') + 1);
     uint64_t frame = 0;
-    bool named = name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
-                 ParseCount(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()), UINT32_MAX,
-                            &frame) &&
-                 name == FramePath("", static_cast<uint32_t>(frame));
+    bool named =
+        name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
+        ParseCount(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()), UINT32_MAX, &frame) &&
+        name == FramePath("", static_cast<uint32_t>(frame));
     uint64_t frames = o.ticks / o.every + 1 + (o.ticks % o.every != 0);
     return named && frame < frames && NameSameFile(FolderOf(path), o.framesDir);
 }
@@ -134,16 +134,26 @@ bool IsFrameOfRun(const std::string& path, const RenderOptions& o) {
 bool CheckOptions(const RenderOptions& o, std::string* error) {
     bool gif = !o.gifPath.empty();
     bool frames = !o.framesDir.empty();
-    if (o.mode < 0 || o.mode >= g_modeCount) *error = "unknown mode";
-    else if (o.ticks > kMaxTicks) *error = "--ticks must be at most " + std::to_string(kMaxTicks);
-    else if (o.every < 1 || o.every > kMaxTicks) *error = "--every must be 1 to " + std::to_string(kMaxTicks);
-    else if (o.outPath.empty()) *error = "--out is required";
-    else if (gif && NameSameFile(o.gifPath, o.outPath)) *error = "--gif and --out name the same file";
-    else if (frames && NameSameFile(o.framesDir, o.outPath)) *error = "--frames and --out name the same file";
-    else if (frames && gif && NameSameFile(o.framesDir, o.gifPath)) *error = "--frames and --gif name the same file";
-    else if (IsFrameOfRun(o.outPath, o)) *error = "--out names one of the frames of --frames";
-    else if (IsFrameOfRun(o.gifPath, o)) *error = "--gif names one of the frames of --frames";
-    else return true;
+    if (o.mode < 0 || o.mode >= g_modeCount)
+        *error = "unknown mode";
+    else if (o.ticks > kMaxTicks)
+        *error = "--ticks must be at most " + std::to_string(kMaxTicks);
+    else if (o.every < 1 || o.every > kMaxTicks)
+        *error = "--every must be 1 to " + std::to_string(kMaxTicks);
+    else if (o.outPath.empty())
+        *error = "--out is required";
+    else if (gif && NameSameFile(o.gifPath, o.outPath))
+        *error = "--gif and --out name the same file";
+    else if (frames && NameSameFile(o.framesDir, o.outPath))
+        *error = "--frames and --out name the same file";
+    else if (frames && gif && NameSameFile(o.framesDir, o.gifPath))
+        *error = "--frames and --gif name the same file";
+    else if (IsFrameOfRun(o.outPath, o))
+        *error = "--out names one of the frames of --frames";
+    else if (IsFrameOfRun(o.gifPath, o))
+        *error = "--gif names one of the frames of --frames";
+    else
+        return true;
     return false;
 }
 
@@ -187,8 +197,7 @@ int Render(RenderRun* run, int16_t* modeRun) {
     if (!LoadPicture(o, &run->error)) return RENDER_BAD_INPUT;
     if (!OpenOutputFile(o.outPath, &out, &run->error)) return RENDER_BAD_INPUT;
     int result = RENDER_BAD_INPUT;
-    if (StartGif(run) &&
-        (o.framesDir.empty() || PrepareFramesFolder(o.framesDir, &run->madeFramesFolder, &run->error)))
+    if (StartGif(run) && (o.framesDir.empty() || PrepareFramesFolder(o.framesDir, &run->madeFramesFolder, &run->error)))
         result = RenderAndWrite(run, &out, modeRun);
     if (result == RENDER_OK) return result;
     FinishGifPreview(&run->gif, nullptr);

@@ -17,14 +17,14 @@ struct RenderOptions {
     bool random = false;  // let the saver pick the mode
     uint32_t seed = 0;    // the clock at start
     uint32_t ticks = 0;
-    std::string inPath;   // empty: the built-in picture
+    std::string inPath;             // empty: the built-in picture
     int32_t width = kDefaultWidth;  // of the built-in picture
     int32_t height = kDefaultHeight;
     std::string outPath;
-    std::string gifPath;    // empty: no animation
-    std::string framesDir;  // empty: no frames
-    uint32_t every = kDefaultEvery;  // ticks between frames
-    bool progress = false;  // report progress on stderr
+    std::string gifPath;                             // empty: no animation
+    std::string framesDir;                           // empty: no frames
+    uint32_t every = kDefaultEvery;                  // ticks between frames
+    bool progress = false;                           // report progress on stderr
     uint64_t maxScreenBytes = kDefaultScreenBudget;  // a larger picture is refused before it is made
 };
 
