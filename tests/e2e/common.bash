@@ -58,6 +58,16 @@ write_profile() {  # MODE
   printf '[Screen Saver.Zellvane]\nMode=%s\nRandom=0\n' "$1" >"$XDG_CONFIG_HOME/zellvane/CONTROL.INI"
 }
 
+window_of() {  # NAME: the visible window with exactly this title, waited for
+  local i id
+  for ((i = 0; i < 200; i++)); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
 saver_visible() { xdotool search --onlyvisible --classname '^zellvane$' >/dev/null 2>&1; }
 
 # Starts the saver and waits until its window shows and it has settled. Its

@@ -14,16 +14,6 @@ start_xvfb 1024x768
 # A plain desktop to show the dialogs against.
 xsetroot -solid '#008080' 2>/dev/null || true
 
-window_of() {  # NAME: the visible window with exactly this title, waited for
-  local i id
-  for ((i = 0; i < 200; i++)); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-
 gone() {  # NAME: waits until no window with this title is shown
   local i
   for ((i = 0; i < 100; i++)); do

@@ -8,16 +8,6 @@
 source "$(dirname "$0")/common.bash"
 SHOTS=${ZELLVANE_DIALOG_SHOTS:-}
 
-window_of() {  # NAME: the visible window with exactly this title, waited for
-  local i id
-  for ((i = 0; i < 200; i++)); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
 # The lines of dark ink in the window's client area, top to bottom: for each
