@@ -4,7 +4,7 @@
 # them, lintian without an error or a warning and AppStream metadata that
 # validates (each where the tool is installed). Built into a temporary
 # folder, so the build tree keeps no package. With CI=true or ZELLVANE_TEST_DPKG=1 (as root) the
-# package is also installed with dpkg and removed again; that part is left
+# package is also installed with dpkg, removed and purged again; that part is left
 # out where Zellvane is already installed as a package, so as not to touch it.
 set -u
 build=$(cd "$1/.." && pwd)
@@ -14,7 +14,7 @@ done
 work=$(mktemp -d)
 installed_by_us=false
 cleanup() {
-  $installed_by_us && dpkg -r zellvane >/dev/null 2>&1
+  $installed_by_us && dpkg -P zellvane >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -110,13 +110,22 @@ else
   dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
   [[ $(/usr/bin/zellvane --version) == "$version" ]] || fail "the installed zellvane does not run"
   dpkg -L zellvane | grep -qx /usr/share/xscreensaver/config/zellvane.xml || fail "dpkg does not list the saver's settings file"
+  # Removing keeps the conffiles (a user's edits survive); purging removes them too.
+  dpkg-deb -I "$deb" conffiles 2>/dev/null | sed 's|^/||' | sort >"$work/conffiles"
   dpkg -r zellvane >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
-  installed_by_us=false
-  for file in $(cat "$work/expected"); do
+  for file in $(comm -23 "$work/expected" "$work/conffiles"); do
     [[ -e /$file || -e /$file.gz ]] && fail "dpkg -r left /$file"
   done
+  for file in $(cat "$work/conffiles"); do
+    [[ -e /$file ]] || fail "dpkg -r removed the conffile /$file"
+  done
   dpkg-query -W -f='${Status}' zellvane 2>/dev/null | grep -q 'ok installed' && fail "dpkg still lists zellvane"
-  echo "ok: dpkg -i and dpkg -r"
+  dpkg -P zellvane >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -P failed"; }
+  installed_by_us=false
+  for file in $(cat "$work/expected"); do
+    [[ -e /$file || -e /$file.gz ]] && fail "dpkg -P left /$file"
+  done
+  echo "ok: dpkg -i, dpkg -r and dpkg -P"
 fi
 
 ((failures == 0)) || exit 1
