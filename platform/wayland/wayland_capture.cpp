@@ -1,6 +1,9 @@
 // The picture of every output as it was before the saver's surfaces
 // appeared, taken once through wlr-screencopy without the cursor, and laid
-// into one client-side surface at the outputs' places in the layout.
+// into one client-side surface at the outputs' places in the layout. Where
+// an output's picture came as its buffers are, it is that output's first
+// buffer, and the pictures are laid into the surface once the surfaces
+// show: they appear without a whole picture turned into colours first.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -27,8 +30,12 @@ struct Capture {
     bool yInverted = false;
     bool copying = false;
     bool done = false, failed = false;
-    ShmBuffer buffer;
+    ShmBuffer buffer;                  // empty once an output's surface took it
+    const uint32_t* pixels = nullptr;  // the picture, wherever its buffer went
 };
+
+// The pictures of the start, until LayCaptures.
+std::vector<Capture> g_captures;
 
 bool Readable(uint32_t format) {
     return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XBGR8888 ||
@@ -107,7 +114,7 @@ void LayInto(const Capture& c, const Target& t) {
             int32_t bx, by;
             BufferPlace(c.out->transform, u, v, c.width, c.height, &bx, &by);
             if (c.yInverted) by = c.height - 1 - by;
-            const auto* line = reinterpret_cast<const uint8_t*>(c.buffer.pixels) + static_cast<size_t>(by) * c.stride;
+            const auto* line = reinterpret_cast<const uint8_t*>(c.pixels) + static_cast<size_t>(by) * c.stride;
             row[sx] = ColorOf(reinterpret_cast<const uint32_t*>(line)[bx], c.format);
         }
     }
@@ -159,6 +166,7 @@ void StartCopy(Capture* c) {
         c->failed = c->done = true;
         return;
     }
+    c->pixels = c->buffer.pixels;
     zwlr_screencopy_frame_v1_copy(c->frame, c->buffer.buffer);
 }
 
@@ -184,6 +192,10 @@ void DropFrames(std::vector<Capture>* captures) {
     captures->clear();
 }
 
+Target WholeOutput(const WaylandOutput* out) {
+    return {g_screen.pixels, g_screen.width, g_screen.height, out->left, out->top, out->pixelWidth, out->pixelHeight};
+}
+
 }  // namespace
 
 bool CaptureOutputs(std::string* why) {
@@ -200,20 +212,10 @@ bool CaptureOutputs(std::string* why) {
         FreeWaylandScreen();
         return false;
     }
-    std::vector<Capture> captures;
-    captures.reserve(g_wl.outputs.size());
     for (auto& out : g_wl.outputs)
-        if (out->Usable() && g_wl.screencopy) captures.push_back(Capture{.out = out.get(), .buffer = {}});
-    bool failed = !TakeFrames(&captures);
-    for (Capture& c : captures) {
-        const WaylandOutput* out = c.out;
-        if (c.done && !c.failed)
-            LayInto(c, {g_screen.pixels, g_screen.width, g_screen.height, out->left, out->top, out->pixelWidth,
-                        out->pixelHeight});
-        else
-            failed = true;
-    }
-    DropFrames(&captures);
+        if (out->Usable() && g_wl.screencopy) g_captures.push_back(Capture{.out = out.get(), .buffer = {}});
+    bool failed = !TakeFrames(&g_captures);
+    for (const Capture& c : g_captures) failed = failed || !c.done || c.failed;
     if (failed) {
         FreeWaylandScreen();
         *why = LastWaitEnd() != WAIT_DONE
@@ -240,9 +242,34 @@ bool CaptureOwnPicture(WaylandOutput* out) {
     return taken;
 }
 
+// The picture as it came, when the output's buffers have its size and
+// format and the output shows it neither turned nor flipped.
+bool TakeCapture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_listener* listener, void* data) {
+    for (Capture& c : g_captures) {
+        if (c.out != out || !c.buffer.buffer || c.format != WL_SHM_FORMAT_XRGB8888 || c.yInverted ||
+            out->transform != WL_OUTPUT_TRANSFORM_NORMAL || c.width != out->bufferWidth ||
+            c.height != out->bufferHeight || c.stride != 4 * c.width)
+            continue;
+        FreeShmBuffer(into);
+        *into = std::move(c.buffer);
+        c.buffer = ShmBuffer{};
+        into->stale.clear();
+        into->staleAll = false;
+        wl_buffer_add_listener(into->buffer, listener, data);
+        return true;
+    }
+    return false;
+}
+
+void LayCaptures() {
+    for (const Capture& c : g_captures) LayInto(c, WholeOutput(c.out));
+    DropFrames(&g_captures);
+}
+
 PixelSurface* WaylandScreen() { return &g_screen; }
 
 void FreeWaylandScreen() {
+    DropFrames(&g_captures);
     std::free(g_screen.pixels);
     g_screen = {nullptr, 0, 0, nullptr};
     g_changeIndexes.clear();

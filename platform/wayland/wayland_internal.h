@@ -121,8 +121,14 @@ bool LearnAddedOutputs(const std::vector<WaylandOutput*>& added);
 WaylandOutput* OutputOfSurface(const wl_surface* surface);
 void FreeOutputs();
 
-// wayland_capture.cpp: each output's picture once, into the surface.
+// wayland_capture.cpp: each output's picture once, into the surface. The
+// pictures stay as they came until LayCaptures, which must come before the
+// surface's pixels are read and before a buffer TakeCapture gave goes;
+// TakeCapture makes an output's picture its buffer where it can show as it
+// came (false when not).
 bool CaptureOutputs(std::string* why);
+bool TakeCapture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_listener* listener, void* data);
+void LayCaptures();
 // An output's picture of its own, for one that came later; false when it
 // could not be taken.
 bool CaptureOwnPicture(WaylandOutput* out);

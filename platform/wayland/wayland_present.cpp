@@ -120,8 +120,9 @@ void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
 void Commit(WaylandOutput* out) {
     if (!out->surface || !out->configured) return;
     ShmBuffer* b = nullptr;
+    // One that is up to date before one to be written whole.
     for (ShmBuffer& candidate : out->buffers)
-        if (candidate.buffer && !candidate.busy) b = &candidate;
+        if (candidate.buffer && !candidate.busy && (!b || b->staleAll)) b = &candidate;
     if (!b) return;
     BringUpToDate(out, b);
     wl_surface_attach(out->surface, b->buffer, 0, 0);
@@ -218,11 +219,15 @@ void FitBuffers(WaylandOutput* out) {
 
 }  // namespace
 
-// Fresh buffers of the configured size, the whole picture in the first.
+// Fresh buffers of the configured size, the whole picture in the first: at
+// the start the output's picture as it was captured, where it fits.
 bool StartShowing(WaylandOutput* out) {
     FitBuffers(out);
+    bool taken = TakeCapture(out, &out->buffers[0], &kBufferListener, out);
+    if (!taken) LayCaptures();
     for (ShmBuffer& b : out->buffers)
-        if (!MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
+        if (!(taken && &b == &out->buffers[0]) &&
+            !MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
                            &kBufferListener, out))
             return false;
     out->unshown.clear();
@@ -232,6 +237,7 @@ bool StartShowing(WaylandOutput* out) {
 }
 
 void StopShowing(WaylandOutput* out) {
+    LayCaptures();  // a picture may be in these buffers
     for (ShmBuffer& b : out->buffers) FreeShmBuffer(&b);
     out->unshown.clear();
     out->unshownAll = false;

@@ -180,6 +180,10 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
         WaylandHideWindow(window);
         return false;
     }
+    // The surfaces' first frames go out before the pictures are laid into
+    // the surface the saver draws on.
+    wl_display_flush(g_wl.display);
+    LayCaptures();
     // Once more, so that the pointer's entry into the new surfaces arrives
     // before the window's first mouse move asks where the pointer is. The
     // keyboard's comes with it, unless another program (a locker, another

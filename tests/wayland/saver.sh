@@ -17,6 +17,8 @@ sleep 2
 read_screen "$WORK/later.rgb"
 read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
 ((changed > 1000)) || fail "only $changed pixels turned black in two seconds"
+# Far fewer than all: the ticks draw on the desktop's picture, not on black.
+((changed < 640 * 480 / 2)) || fail "$changed of $((640 * 480)) pixels are black: the saver lost the desktop's picture"
 ((other == 0)) || fail "$other pixels changed to something other than black (the desktop shows through?)"
 echo "ok: the picture stays frozen; $changed pixels turned black, no other change"
 

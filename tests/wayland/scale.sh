@@ -2,9 +2,9 @@
 # At an output scale of 2 and of 1.5 the saver's picture is the desktop
 # pixel for pixel in the output's real pixels: on a one-pixel checkerboard
 # (each pixel's colour also tells its place) Random Black Out only adds
-# black, where a picture taken or shown at the logical size would move
-# colours to other pixels. Beside an output of scale 1, one of scale 2
-# keeps its real pixels too, and each shows its own desktop.
+# black, to a few pixels, where a picture taken or shown at the logical
+# size would move colours to other pixels. Beside an output of scale 1, one
+# of scale 2 keeps its real pixels too, and each shows its own desktop.
 source "$(dirname "$0")/common.bash"
 
 # Red follows x, green y, blue alternates pixel by pixel; no pixel is black.
@@ -22,7 +22,7 @@ for SCALE in 2 1.5; do
   read_screen "$WORK/later.rgb"
   read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
   ((other == 0)) || fail "scale $SCALE: $other of 288000 pixels show another colour than the desktop's (or black)"
-  ((changed > 0)) || fail "scale $SCALE: nothing turned black"
+  ((changed > 0 && changed < 288000 / 2)) || fail "scale $SCALE: $changed of 288000 pixels turned black"
   start=$(now_ms)
   as_user wtype -s 300 a
   wait_exit "$SAVER" "$start" 3000 || fail "scale $SCALE: the saver did not end on a key"
@@ -58,5 +58,6 @@ for output in "HEADLESS-1 2 first 600x480" "HEADLESS-2 1 second 200x100"; do
   read_output "$name" "$scale" "$WORK/later.rgb"
   read -r changed other < <(count_changes "$WORK/$label.rgb" "$WORK/later.rgb")
   ((other == 0)) || fail "scales 2 and 1: $other pixels of the $label output show another colour than its desktop's"
+  ((changed < ${size/x/*} / 2)) || fail "scales 2 and 1: $changed pixels of the $label output turned black"
   echo "ok: beside another scale the $label output (scale $scale) shows its $size desktop; $changed turned black"
 done
