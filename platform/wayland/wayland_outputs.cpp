@@ -118,17 +118,12 @@ void ForgetOutput(uint32_t name) {
     }
 }
 
+// One roundtrip brings both the outputs' own events and their places.
 bool LearnLayout(std::string* why) {
+    for (auto& out : g_wl.outputs) AskLogicalPlace(out.get());
     if (!Roundtrip()) {
         *why = WhyNoAnswer("the saver cannot start");
         return false;
-    }
-    if (g_wl.outputManager) {
-        for (auto& out : g_wl.outputs) AskLogicalPlace(out.get());
-        if (!Roundtrip()) {
-            *why = WhyNoAnswer("the saver cannot start");
-            return false;
-        }
     }
     int32_t left = INT32_MAX, top = INT32_MAX;
     double density = 1;  // real pixels per logical pixel, the highest
