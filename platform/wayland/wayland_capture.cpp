@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/module.h"
 #include "platform/wayland/wayland_desktop_picture.h"
 #include "platform/wayland/wayland_internal.h"
 #include "wlr-screencopy-unstable-v1-client.h"
@@ -192,6 +193,13 @@ void DropFrames(std::vector<Capture>* captures) {
     captures->clear();
 }
 
+bool TakeDesktopPicture(std::string* why) {
+    const auto* module = static_cast<const DesktopPictureModule*>(
+        ModuleEntry("zellvane-wayland-desktop.so", "zellvane_wayland_desktop", why));
+    if (!module) *why += "; the saver cannot start";
+    return module && module->Take(&g_screen, why);
+}
+
 Target WholeOutput(const WaylandOutput* out) {
     return {g_screen.pixels, g_screen.width, g_screen.height, out->left, out->top, out->pixelWidth, out->pixelHeight};
 }
@@ -208,7 +216,7 @@ bool CaptureOutputs(std::string* why) {
         return false;
     }
     g_screen = {pixels, g_wl.width, g_wl.height, nullptr};
-    if (!g_wl.screencopy && !TakeDesktopPicture(&g_screen, why)) {
+    if (!g_wl.screencopy && !TakeDesktopPicture(why)) {
         FreeWaylandScreen();
         return false;
     }

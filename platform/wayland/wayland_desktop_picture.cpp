@@ -8,7 +8,6 @@
 #include <systemd/sd-bus.h>
 
 #include "platform/wayland/wayland_desktop_picture.h"
-#include "platform/wayland/wayland_internal.h"
 
 namespace {
 
@@ -23,8 +22,6 @@ void LayInto(const DesktopPicture& picture, PixelSurface* screen) {
             row[x] = ColorOf(from[static_cast<int64_t>(x) * picture.width / screen->width]);
     }
 }
-
-}  // namespace
 
 bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
     sd_bus* bus = nullptr;
@@ -60,3 +57,8 @@ bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
     LayInto(picture, screen);
     return true;
 }
+
+}  // namespace
+
+extern "C" const DesktopPictureModule zellvane_wayland_desktop;
+const DesktopPictureModule zellvane_wayland_desktop = {.Take = TakeDesktopPicture};

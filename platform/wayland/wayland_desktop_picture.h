@@ -23,7 +23,12 @@ enum PictureAnswer {
 };
 
 // wayland_desktop_picture.cpp: the picture laid into the saver's screen.
-bool TakeDesktopPicture(PixelSurface* screen, std::string* why);
+// The module zellvane-wayland-desktop.so holds it, and the libraries it
+// needs (sd-bus, libpng): a saver on a compositor with screencopy never
+// loads them.
+struct DesktopPictureModule {
+    bool (*Take)(PixelSurface* screen, std::string* why);
+};
 
 // wayland_kwin_screenshot.cpp
 PictureAnswer TakeKWinScreenshot(sd_bus* bus, DesktopPicture* picture, std::string* why);

@@ -38,6 +38,7 @@ sizes=(16 32 48 64 128 256)
   cat <<EOF
 bin/zellvane
 bin/zellvane-render
+$libexecdir/zellvane/zellvane-wayland-desktop.so
 $libexecdir/zellvane/zellvane-wayland.so
 $libexecdir/zellvane/zellvane-x11-dialogs.so
 share/applications/screensavers/zellvane.desktop

@@ -42,6 +42,7 @@ libexecdir=$(sed -n 's/^CMAKE_INSTALL_LIBEXECDIR:[A-Z]*=//p' "$build/CMakeCache.
   cat <<EOF
 usr/bin/zellvane
 usr/bin/zellvane-render
+usr/$libexecdir/zellvane/zellvane-wayland-desktop.so
 usr/$libexecdir/zellvane/zellvane-wayland.so
 usr/$libexecdir/zellvane/zellvane-x11-dialogs.so
 usr/libexec/xscreensaver/zellvane
