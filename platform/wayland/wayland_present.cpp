@@ -225,11 +225,12 @@ bool StartShowing(WaylandOutput* out) {
     FitBuffers(out);
     bool taken = TakeCapture(out, &out->buffers[0], &kBufferListener, out);
     if (!taken) LayCaptures();
-    for (ShmBuffer& b : out->buffers)
-        if (!(taken && &b == &out->buffers[0]) &&
-            !MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
+    for (ShmBuffer& b : out->buffers) {
+        if (taken && &b == &out->buffers[0]) continue;
+        if (!MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
                            &kBufferListener, out))
             return false;
+    }
     out->unshown.clear();
     out->unshownAll = true;
     Commit(out);
@@ -237,7 +238,8 @@ bool StartShowing(WaylandOutput* out) {
 }
 
 void StopShowing(WaylandOutput* out) {
-    LayCaptures();  // a picture may be in these buffers
+    // Its first buffer may be a picture still to be laid into the surface.
+    if (out->buffers[0].buffer) LayCaptures();
     for (ShmBuffer& b : out->buffers) FreeShmBuffer(&b);
     out->unshown.clear();
     out->unshownAll = false;
