@@ -1,9 +1,10 @@
 // The picture of every output as it was before the saver's surfaces
 // appeared, taken once through wlr-screencopy without the cursor, and laid
-// into one client-side surface at the outputs' places in the layout. Where
-// an output's picture came as its buffers are, it is that output's first
-// buffer, and the pictures are laid into the surface once the surfaces
-// show: they appear without a whole picture turned into colours first.
+// into one client-side surface at the outputs' places in the layout. An
+// output whose picture came in the size and format of its buffers shows it
+// as its first buffer, and the pictures are laid into the surface only once
+// the surfaces show: they appear without a whole picture turned into
+// colours first.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
