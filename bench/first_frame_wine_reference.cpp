@@ -2,6 +2,9 @@
 // by bench/first-frame under Wine as Wine's own start: copy the screen into a
 // bitmap, show a topmost popup over it and paint the popup from the copy.
 // A key or a click ends it.
+//
+// With --stay it shows nothing and stays until killed: a Windows program
+// running, which keeps Wine's desktop process up between the starts timed.
 #include <windows.h>
 
 namespace {
@@ -33,7 +36,11 @@ LRESULT CALLBACK ReferenceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    if (lstrcmpA(commandLine, "--stay") == 0) {
+        GetDesktopWindow();
+        for (;;) Sleep(INFINITE);
+    }
     int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     HDC screen = GetDC(nullptr);
