@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,13 +39,23 @@ std::string Utf8(const wchar_t* text) {
 
 }  // namespace
 
+// The C runtime splits the wide command line by the rules it split the
+// narrow one by. The shell's CommandLineToArgvW would do as well, but would
+// load the shell, and the libraries it brings, at every start of the saver.
+struct WideStartInfo {
+    int newMode;
+};
+extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expandWildcards,
+                                      WideStartInfo* info);
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return {argv, argv + argc};
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    WideStartInfo info{0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &info) < 0 || !wide) return {argv, argv + argc};
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
-    LocalFree(wide);
     return arguments;
 }
 #else

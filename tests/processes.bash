@@ -49,3 +49,10 @@ count_changes() {  # A B
     $1 != $4 || $2 != $5 || $3 != $6 { changed++; if ($4 || $5 || $6) other++ }
     END { printf "%d %d\n", changed + 0, other + 0 }'
 }
+
+# Pixels of B whose colour is nowhere in A: a picture whose pixels were
+# moved about must have none.
+count_foreign() {  # A B
+  awk 'NR == FNR { seen[$0] = 1; next } !($0 in seen) { foreign++ } END { print foreign + 0 }' \
+    <(od -An -v -tu1 -w3 "$1") <(od -An -v -tu1 -w3 "$2")
+}

@@ -28,9 +28,16 @@ std::wstring Wide(const char* text) {
 
 }  // namespace
 
+// Loaded here, for a dialog, rather than at every start of the saver; the
+// manifest picks their version.
 void NativeUseCommonControls() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    // Through the one function pointer type that casts to any other without a warning.
+    auto init = reinterpret_cast<Init>(
+        reinterpret_cast<void (*)()>(controls ? GetProcAddress(controls, "InitCommonControlsEx") : nullptr));
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
+    if (init) init(&classes);
 }
 
 int NativeRunDialog(const std::vector<uint16_t>& dialogTemplate, uintptr_t owner, void* context) {

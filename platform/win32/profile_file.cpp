@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -180,15 +178,37 @@ bool SaveProfileFile(const char* fileName, const std::string& text, std::string*
     return Fail(error, "cannot write " + shown + ": " + why);
 }
 
+namespace {
+
+// What the shell names the roaming application data folder. The shell is
+// loaded only here, where APPDATA is unset: loaded at every start, it and
+// the libraries it brings would come before the saver's first picture.
+std::string RoamingAppData() {
+    using KnownFolderPath = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
+    using MemoryFree = void(WINAPI*)(void*);
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    HMODULE com = LoadLibraryW(L"ole32.dll");
+    // Through the one function pointer type that casts to any other without a warning.
+    auto path = reinterpret_cast<KnownFolderPath>(
+        reinterpret_cast<void (*)()>(shell ? GetProcAddress(shell, "SHGetKnownFolderPath") : nullptr));
+    auto release = reinterpret_cast<MemoryFree>(
+        reinterpret_cast<void (*)()>(com ? GetProcAddress(com, "CoTaskMemFree") : nullptr));
+    static constexpr GUID kRoamingAppData = {
+        0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+    PWSTR known = nullptr;
+    std::string folder;
+    if (path && release && SUCCEEDED(path(kRoamingAppData, 0, nullptr, &known))) folder = Narrow(known);
+    if (release) release(known);
+    return folder;
+}
+
+}  // namespace
+
 // %APPDATA%\Zellvane, or the roaming application data folder the shell names.
 std::string ProfileFolder() {
     wchar_t buffer[MAX_PATH + 1];
     DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH + 1);
     if (n > 0 && n <= MAX_PATH) return Narrow(buffer) + "\\Zellvane";
-    PWSTR known = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known)))
-        folder = Narrow(known) + "\\Zellvane";
-    CoTaskMemFree(known);
-    return folder;
+    std::string folder = RoamingAppData();
+    return folder.empty() ? folder : folder + "\\Zellvane";
 }

@@ -68,6 +68,7 @@ void Present(PixelSurface* surface) {
 bool ShowWindow(HWND window, DWORD, DWORD, int, int, int width, int height) {
     if (g_shown || width <= 0 || height <= 0) return false;
     if (!NativeShowWindow(window, g_host, width, height)) return false;
+    NativeFinishPicture();
     g_shown = window;
     return true;
 }

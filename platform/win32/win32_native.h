@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
-// The screen, captured once at start into a DIB section whose pixels are in
-// the saver's own order (0x00BBGGRR).
+// The screen, captured once at start, in the saver's own order (0x00BBGGRR):
+// the memory the window is painted from.
 struct NativePicture {
     uint32_t* pixels;
     int width, height;
 };
 // The whole virtual screen (all monitors), or scaled down to the client
-// area of a host's window when host is nonzero.
+// area of a host's window when host is nonzero. The window shows the
+// capture as it is; the pixels hold it only after NativeFinishPicture, which
+// is called once the window shows, so that nothing but the capture comes
+// before the picture on the screen.
 bool NativeCapture(uintptr_t host, NativePicture* picture, std::string* why);
+void NativeFinishPicture();
 void NativeFreePicture();
 // Shows rectangles of the picture in the window: x, y, width, height each.
 void NativePresent(const int32_t* rects, size_t count);
