@@ -17,8 +17,8 @@
 
 namespace {
 
-// Changed pixels of a row at most this far apart go as one image, with the
-// unchanged ones between them. A compositing manager repaints each
+// Changed pixels of a row with at most this many unchanged ones between them
+// go as one image, the unchanged ones sent as they are. A compositing manager repaints each
 // rectangle of the window's damage, and its cost grows with their number far
 // more than with their area; one-row images never split the damage into
 // more rectangles than they are, as taller boxes do where rows overlap.
