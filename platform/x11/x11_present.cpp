@@ -1,6 +1,6 @@
-// Shows the surface in the saver window. After a tick only the pixels the
-// tick wrote travel to the server: a run along a row as a one-row image,
-// scattered pixels as small images, tile by tile. An exposed rectangle is
+// Shows the surface in the saver window. After a tick only the rows the tick
+// wrote in travel to the server, each stretch of a row as a one-row image
+// from its first changed pixel to its last. An exposed rectangle is
 // repainted from the surface, so the window never shows anything else, but
 // for the ticks per second when asked for: drawn over the window, never into
 // the surface.
@@ -17,24 +17,19 @@
 
 namespace {
 
-// From this length a run of a row costs less as an image than as points.
-constexpr size_t kRowImageMinimum = 8;
+// Changed pixels of a row with at most this many unchanged ones between them
+// go as one image, the unchanged ones sent as they are. A compositing manager repaints each
+// rectangle of the window's damage, and its cost grows with their number far
+// more than with their area; one-row images never split the damage into
+// more rectangles than they are, as taller boxes do where rows overlap.
+constexpr uint32_t kRowGap = 256;
 constexpr int kPaintBandRows = 64;
-// The side of the squares scattered pixels are sent in.
-constexpr int kTileSide = 32;
-
-struct Dot {
-    uint32_t tile;
-    short x, y;
-};
 
 Window g_target = 0;
 GC g_gc = nullptr;
 XImage* g_row = nullptr;
 XImage* g_band = nullptr;
-XImage* g_tile = nullptr;
-std::vector<char> g_rowData, g_bandData, g_tileData;
-std::vector<Dot> g_dots;
+std::vector<char> g_rowData, g_bandData;
 bool g_paintedAtMap = false;
 
 // An image of the window's format in our own memory, in the host's byte order.
@@ -68,64 +63,19 @@ void PaintRow(const PixelSurface* s, int x, int y, int count) {
     XPutImage(g_x11.display, g_target, g_gc, g_row, 0, 0, x, y, static_cast<unsigned>(count), 1);
 }
 
-void PaintTileImage(const PixelSurface* s, const Dot* first, const Dot* end) {
-    if (!g_tile && !(g_tile = MakeImage(kTileSide, kTileSide, &g_tileData))) return;
-    int left = first->x, right = first->x, top = first->y, bottom = first->y;
-    for (const Dot* d = first; d < end; ++d) {
-        left = std::min<int>(left, d->x);
-        right = std::max<int>(right, d->x);
-        top = std::min<int>(top, d->y);
-        bottom = std::max<int>(bottom, d->y);
-    }
-    for (int y = top; y <= bottom; ++y) WriteImageRow(g_tile, y - top, PixelAt(s, left, y), right - left + 1);
-    XPutImage(g_x11.display, g_target, g_gc, g_tile, 0, 0, left, top, static_cast<unsigned>(right - left + 1),
-              static_cast<unsigned>(bottom - top + 1));
-}
-
-// A compositing manager repaints the bounding box of each request's
-// damage, so the scattered pixels go tile by tile, each tile as one image of
-// the box round its changed pixels: a request never spans the screen, and
-// one request serves a tile whatever colours it holds.
-void PaintDots(const PixelSurface* s) {
-    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& a, const Dot& b) { return a.tile < b.tile; });
-    const Dot* end = g_dots.data() + g_dots.size();
-    for (const Dot* first = g_dots.data(); first < end;) {
-        const Dot* last = first;
-        while (last < end && last->tile == first->tile) ++last;
-        PaintTileImage(s, first, last);
-        first = last;
-    }
-    g_dots.clear();
-}
-
-uint32_t TileOf(const PixelSurface* s, int x, int y) {
-    auto across = static_cast<uint32_t>((s->width + kTileSide - 1) / kTileSide);
-    return static_cast<uint32_t>(y / kTileSide) * across + static_cast<uint32_t>(x / kTileSide);
-}
-
-// The log in index order, each pixel once; runs of neighbours in a row go as
-// one image, the rest tile by tile.
+// The log in index order, each pixel once, row stretch by row stretch.
 void PaintChanges(const PixelSurface* s, ChangeLog* log) {
     uint32_t* first = log->index;
     std::sort(first, first + log->count);
     uint32_t* last = std::unique(first, first + log->count);
     auto width = static_cast<uint32_t>(s->width);
-    for (uint32_t* run = first; run < last;) {
-        uint32_t* end = run + 1;
-        while (end < last && *end == end[-1] + 1 && *end % width != 0) ++end;
-        auto length = static_cast<size_t>(end - run);
-        int x = static_cast<int>(*run % width), y = static_cast<int>(*run / width);
-        if (length >= kRowImageMinimum) {
-            PaintRow(s, x, y, static_cast<int>(length));
-        } else {
-            for (size_t i = 0; i < length; ++i) {
-                int px = x + static_cast<int>(i);
-                g_dots.push_back({TileOf(s, px, y), static_cast<short>(px), static_cast<short>(y)});
-            }
-        }
-        run = end;
+    for (uint32_t* start = first; start < last;) {
+        uint32_t row = *start / width;
+        uint32_t* end = start + 1;
+        while (end < last && *end / width == row && *end - end[-1] <= kRowGap + 1) ++end;
+        PaintRow(s, static_cast<int>(*start % width), static_cast<int>(row), static_cast<int>(end[-1] - *start + 1));
+        start = end;
     }
-    PaintDots(s);
 }
 
 // The ticks per second over the last second or more, in the bottom-left
@@ -182,7 +132,6 @@ void StartPresenting(Window window) {
 void StopPresenting() {
     DropImage(&g_row, &g_rowData);
     DropImage(&g_band, &g_bandData);
-    DropImage(&g_tile, &g_tileData);
     if (g_gc) XFreeGC(g_x11.display, g_gc);
     g_gc = nullptr;
     if (g_font) XFreeFont(g_x11.display, g_font);
