@@ -3,8 +3,8 @@
 // scale (an integer one) or their size on the output (viewporter, for a
 // fractional scale). Each output has two buffers: after a tick only the
 // pixels the tick wrote are copied into a buffer the compositor has
-// released, only they are damaged (the box round those of each 32x32 tile)
-// and the surface is committed once. A buffer that comes back is brought up
+// released, only they are damaged (the box round those of each 32x32 tile,
+// or the box round them all) and the surface is committed once. A buffer that comes back is brought up
 // to date at once, so the next tick again writes only its own pixels.
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,12 @@ namespace {
 
 // Past this many pixels a list is dropped for "all of them".
 constexpr size_t kListedPixels = 1u << 18;
-// Past this many rectangles the damage is their bounding box.
-constexpr size_t kDamageRects = 256;
 constexpr int32_t kTileSide = 32;
+// What one more rectangle of damage costs, in pixels the compositor could
+// repaint instead. Under headless sway (pixman) fifty one-pixel rectangles
+// a frame cost it about as much as repainting the whole screen, and each
+// rectangle is a request of ours.
+constexpr int64_t kRectangleCost = 256 * 128;
 
 struct Box {
     int32_t left, top, right, bottom;
@@ -33,6 +36,8 @@ std::vector<Box> g_boxes;
 
 // COLORREF 0x00BBGGRR as XRGB8888 0x00RRGGBB.
 uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+
+int64_t Area(const Box& b) { return int64_t{b.right - b.left} * (b.bottom - b.top); }
 
 // The buffer's pixels lie as the screen's: a screen index is a buffer index.
 bool SameLayout(const WaylandOutput* out, const ShmBuffer* b, const PixelSurface* s) {
@@ -91,10 +96,9 @@ void Damage(wl_surface* surface, int32_t x, int32_t y, int32_t width, int32_t he
 }
 
 // The changed pixels grouped by tile of the buffer: each tile that holds
-// any is damaged as the box round them, as the X11 backend sends its
-// pixels, so that a tick's scattered pixels give the compositor one
-// rectangle a tile rather than one a pixel. The boxes are gathered in a
-// table of the tiles, without sorting the pixels.
+// any is damaged as the box round them, unless the bounding box of them
+// all costs less (scattered pixels: one rectangle, not one a tile). The
+// boxes are gathered in a table of the tiles, without sorting the pixels.
 void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
     auto width = static_cast<uint32_t>(WaylandScreen()->width);
     auto across = static_cast<uint32_t>((b->width + kTileSide - 1) / kTileSide);
@@ -115,17 +119,19 @@ void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
         }
     }
     g_boxes.clear();
+    int64_t area = 0;
+    Box all = g_touched.empty() ? Box{} : g_tileBoxes[g_touched.front()];
     for (uint32_t tile : g_touched) {
-        g_boxes.push_back(g_tileBoxes[tile]);
+        const Box& box = g_tileBoxes[tile];
+        g_boxes.push_back(box);
+        area += Area(box);
+        all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+               std::max(all.bottom, box.bottom)};
         g_tileBoxes[tile] = {};
     }
-    if (g_boxes.size() > kDamageRects) {
-        Box all = g_boxes.front();
-        for (const Box& box : g_boxes)
-            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-                   std::max(all.bottom, box.bottom)};
+    // The bounding box where repainting it costs less than the rectangles.
+    if (g_boxes.size() > 1 && static_cast<int64_t>(g_boxes.size() - 1) * kRectangleCost + area > Area(all))
         g_boxes.assign(1, all);
-    }
     for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
