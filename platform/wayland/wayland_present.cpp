@@ -18,10 +18,10 @@ namespace {
 constexpr size_t kListedPixels = 1u << 18;
 constexpr int32_t kTileSide = 32;
 // What one more rectangle of damage costs, in pixels the compositor could
-// repaint instead. Under headless sway (pixman) fifty one-pixel rectangles
-// a frame cost it about as much as repainting the whole screen, and each
-// rectangle is a request of ours.
-constexpr int64_t kRectangleCost = 256 * 128;
+// repaint instead: under headless sway (pixman) a hundred one-pixel
+// rectangles a frame cost it about as much as repainting the whole screen,
+// and each rectangle is a request of ours.
+constexpr int64_t kRectangleCost = 128 * 128;
 
 struct Box {
     int32_t left, top, right, bottom;
