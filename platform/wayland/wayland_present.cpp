@@ -4,8 +4,9 @@
 // fractional scale). Each output has two buffers: after a tick only the
 // pixels the tick wrote are copied into a buffer the compositor has
 // released, only they are damaged (the box round those of each 32x32 tile,
-// or the box round them all) and the surface is committed once. A buffer that comes back is brought up
-// to date at once, so the next tick again writes only its own pixels.
+// or the box round them all) and the surface is committed once. A buffer
+// that comes back is brought up to date at once, so the next tick again
+// writes only its own pixels.
 #include <algorithm>
 #include <cmath>
 
@@ -115,7 +116,8 @@ void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
             box = {x, y, x + 1, y + 1};
             g_touched.push_back(tile);
         } else {
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
         }
     }
     g_boxes.clear();
