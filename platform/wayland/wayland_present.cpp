@@ -3,9 +3,10 @@
 // scale (an integer one) or their size on the output (viewporter, for a
 // fractional scale). Each output has two buffers: after a tick only the
 // pixels the tick wrote are copied into a buffer the compositor has
-// released, only they are damaged (the box round those of each 32x32 tile)
-// and the surface is committed once. A buffer that comes back is brought up
-// to date at once, so the next tick again writes only its own pixels.
+// released, only they are damaged (the box round those of each 32x32 tile,
+// or the box round them all) and the surface is committed once. A buffer
+// that comes back is brought up to date at once, so the next tick again
+// writes only its own pixels.
 #include <algorithm>
 #include <cmath>
 
@@ -16,24 +17,33 @@ namespace {
 
 // Past this many pixels a list is dropped for "all of them".
 constexpr size_t kListedPixels = 1u << 18;
-// Past this many rectangles the damage is their bounding box.
-constexpr size_t kDamageRects = 256;
 constexpr int32_t kTileSide = 32;
+// What one more rectangle of damage costs, in pixels the compositor could
+// repaint instead: under headless sway (pixman) a hundred one-pixel
+// rectangles a frame cost it about as much as repainting the whole screen,
+// and each rectangle is a request of ours.
+constexpr int64_t kRectangleCost = 128 * 128;
 
-struct Dot {
-    uint32_t tile;
-    int32_t x, y;
-};
 struct Box {
     int32_t left, top, right, bottom;
 };
 
 std::vector<uint32_t> g_indexes;
-std::vector<Dot> g_dots;
+// The box round the changed pixels of each tile, empty (left == right)
+// where none changed, and the tiles that hold one.
+std::vector<Box> g_tileBoxes;
+std::vector<uint32_t> g_touched;
 std::vector<Box> g_boxes;
 
 // COLORREF 0x00BBGGRR as XRGB8888 0x00RRGGBB.
 uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+
+int64_t Area(const Box& b) { return int64_t{b.right - b.left} * (b.bottom - b.top); }
+
+// The buffer's pixels lie as the screen's: a screen index is a buffer index.
+bool SameLayout(const WaylandOutput* out, const ShmBuffer* b, const PixelSurface* s) {
+    return out->left == 0 && out->top == 0 && b->width == s->width && b->height == s->height;
+}
 
 // An output that came later shows its own picture, the others their part
 // of the saver's screen.
@@ -56,6 +66,10 @@ void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
 
 void WriteListed(const WaylandOutput* out, ShmBuffer* b) {
     const PixelSurface* s = WaylandScreen();
+    if (SameLayout(out, b, s)) {
+        for (uint32_t i : b->stale) b->pixels[i] = Xrgb(s->pixels[i]);
+        return;
+    }
     auto width = static_cast<uint32_t>(s->width);
     for (uint32_t i : b->stale) {
         int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
@@ -83,35 +97,43 @@ void Damage(wl_surface* surface, int32_t x, int32_t y, int32_t width, int32_t he
 }
 
 // The changed pixels grouped by tile of the buffer: each tile that holds
-// any is damaged as the box round them, as the X11 backend sends its
-// pixels, so that a tick's scattered pixels give the compositor one
-// rectangle a tile rather than one a pixel.
+// any is damaged as the box round them, unless the bounding box of them
+// all costs less (scattered pixels: one rectangle, not one a tile). The
+// boxes are gathered in a table of the tiles, without sorting the pixels.
 void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
     auto width = static_cast<uint32_t>(WaylandScreen()->width);
-    uint32_t across = static_cast<uint32_t>((b->width + kTileSide - 1) / kTileSide);
-    g_dots.clear();
+    auto across = static_cast<uint32_t>((b->width + kTileSide - 1) / kTileSide);
+    auto down = static_cast<uint32_t>((b->height + kTileSide - 1) / kTileSide);
+    g_tileBoxes.resize(static_cast<size_t>(across) * down);
+    g_touched.clear();
     for (uint32_t i : out->unshown) {
-        int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
+        uint32_t row = i / width;
+        int32_t x = static_cast<int32_t>(i - row * width) - out->left, y = static_cast<int32_t>(row) - out->top;
         if (x < 0 || y < 0 || x >= b->width || y >= b->height) continue;
         uint32_t tile = static_cast<uint32_t>(y / kTileSide) * across + static_cast<uint32_t>(x / kTileSide);
-        g_dots.push_back({tile, x, y});
+        Box& box = g_tileBoxes[tile];
+        if (box.left == box.right) {
+            box = {x, y, x + 1, y + 1};
+            g_touched.push_back(tile);
+        } else {
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+        }
     }
-    std::sort(g_dots.begin(), g_dots.end(), [](const Dot& p, const Dot& q) { return p.tile < q.tile; });
     g_boxes.clear();
-    for (size_t i = 0; i < g_dots.size(); ++i) {
-        const Dot& d = g_dots[i];
-        if (i == 0 || d.tile != g_dots[i - 1].tile) g_boxes.push_back({d.x, d.y, d.x + 1, d.y + 1});
-        Box& box = g_boxes.back();
-        box = {std::min(box.left, d.x), std::min(box.top, d.y), std::max(box.right, d.x + 1),
-               std::max(box.bottom, d.y + 1)};
+    int64_t area = 0;
+    Box all = g_touched.empty() ? Box{} : g_tileBoxes[g_touched.front()];
+    for (uint32_t tile : g_touched) {
+        const Box& box = g_tileBoxes[tile];
+        g_boxes.push_back(box);
+        area += Area(box);
+        all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+               std::max(all.bottom, box.bottom)};
+        g_tileBoxes[tile] = {};
     }
-    if (g_boxes.size() > kDamageRects) {
-        Box all = g_boxes.front();
-        for (const Box& box : g_boxes)
-            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-                   std::max(all.bottom, box.bottom)};
+    // The bounding box where repainting it costs less than the rectangles.
+    if (g_boxes.size() > 1 && static_cast<int64_t>(g_boxes.size() - 1) * kRectangleCost + area > Area(all))
         g_boxes.assign(1, all);
-    }
     for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
@@ -179,10 +201,14 @@ const std::vector<uint32_t>& ChangesOn(const WaylandOutput* out, const PixelSurf
     auto width = static_cast<uint32_t>(s->width);
     bool whole = out->left <= 0 && out->top <= 0 && out->left + out->bufferWidth >= s->width &&
                  out->top + out->bufferHeight >= s->height;
+    if (whole) {
+        g_indexes.assign(log->index, log->index + log->count);
+        return g_indexes;
+    }
     for (uint32_t k = 0; k < log->count; ++k) {
         uint32_t i = log->index[k];
         int32_t x = static_cast<int32_t>(i % width) - out->left, y = static_cast<int32_t>(i / width) - out->top;
-        if (whole || (x >= 0 && y >= 0 && x < out->bufferWidth && y < out->bufferHeight)) g_indexes.push_back(i);
+        if (x >= 0 && y >= 0 && x < out->bufferWidth && y < out->bufferHeight) g_indexes.push_back(i);
     }
     return g_indexes;
 }

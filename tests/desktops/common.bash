@@ -141,13 +141,14 @@ press_key() {
 }
 
 # KWin gives screenshots only to programs whose desktop file claims its
-# interface and names their exact path.
+# interface and names their exact path; one file a path, as two builds
+# (a benchmark's) share the program's name.
 claim_screenshots() {  # PROGRAM...
   local apps=$WORK/home/.local/share/applications program
   mkdir -p "$apps"
   for program in "$@"; do
     printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\nNoDisplay=true\nX-KDE-DBUS-Restricted-Interfaces=%s\n' \
-      "${program##*/}" "$program" org.kde.KWin.ScreenShot2 >"$apps/${program##*/}.desktop"
+      "${program##*/}" "$program" org.kde.KWin.ScreenShot2 >"$apps/$(tr / - <<<"${program#/}").desktop"
   done
   give_to_test_user "$WORK/home/.local"
 }
