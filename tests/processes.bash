@@ -30,6 +30,17 @@ has_exited() {  # PID: gone, or a zombie waiting for us
   [[ $state == Z ]]
 }
 
+# For a process that is not this shell's child: true once it has ended,
+# false after LIMIT ms.
+ends_within() {  # PID LIMIT
+  local start
+  start=$(now_ms)
+  until has_exited "$1"; do
+    (($(now_ms) - start > $2)) && return 1
+    sleep 0.05
+  done
+}
+
 # Waits up to LIMIT ms; sets EXIT_CODE and ELAPSED (ms since START).
 wait_exit() {  # PID START LIMIT
   while ! has_exited "$1"; do

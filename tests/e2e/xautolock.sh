@@ -54,11 +54,7 @@ echo "ok: the saver started $((saver_at - started)) ms after xautolock, showing 
 
 key_at=$(now_ms)
 xdotool key a
-for ((i = 0; i < 200; i++)); do
-  has_exited "$saver_pid" && break
-  sleep 0.05
-done
-has_exited "$saver_pid" || fail "the saver did not end on a key"
+ends_within "$saver_pid" 10000 || fail "the saver did not end on a key"
 [[ ! -s $WORK/saver.err ]] || fail "the saver said: $(cat "$WORK/saver.err")"
 echo "ok: a key ended the saver in $(($(now_ms) - key_at)) ms"
 

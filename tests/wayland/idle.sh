@@ -66,11 +66,7 @@ echo "ok: the lock command ran $((lock_at - started)) ms after swayidle, while t
 # idle timeout from that key.
 key_at=$(now_ms)
 as_user wtype -s 300 a
-for ((i = 0; i < 200; i++)); do
-  has_exited "$saver_pid" && break
-  sleep 0.05
-done
-has_exited "$saver_pid" || fail "the saver did not end on a key"
+ends_within "$saver_pid" 10000 || fail "the saver did not end on a key"
 [[ ! -s $WORK/saver.err ]] || fail "the saver said: $(cat "$WORK/saver.err")"
 echo "ok: a key ended the saver in $(($(now_ms) - key_at)) ms"
 read -r again_at _ < <(event saver 2 20000) || fail "the saver did not start again after the key and a timeout"
