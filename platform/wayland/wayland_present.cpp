@@ -1,12 +1,13 @@
 // Shows the surface on the outputs, each in its real pixels: the buffers
 // hold as many pixels as the output shows, and the surface is told their
 // scale (an integer one) or their size on the output (viewporter, for a
-// fractional scale). Each output has two buffers: after a tick only the
-// pixels the tick wrote are copied into a buffer the compositor has
-// released, only they are damaged (the box round those of each 32x32 tile,
-// or the box round them all) and the surface is committed once. A buffer
-// that comes back is brought up to date at once, so the next tick again
-// writes only its own pixels.
+// fractional scale). Each output has two buffers: after a tick the
+// released buffer that missed the fewest pixels gets them copied in, only
+// the tick's pixels are damaged (the box round those of each 32x32 tile, or
+// the box round them all) and the surface is committed once. A compositor
+// that gives a buffer back before the next tick gets the same buffer every
+// tick, and each changed pixel is written into one buffer, not two; the
+// other only catches up if it is ever needed.
 #include <algorithm>
 #include <cmath>
 
@@ -137,14 +138,18 @@ void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
     for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
-// Shows what has not been shown, in a released buffer; with both held, the
-// first one back does it.
+// How many pixels bringing the buffer up to date writes.
+size_t Missed(const ShmBuffer& b) {
+    return b.staleAll ? static_cast<size_t>(b.width) * static_cast<size_t>(b.height) : b.stale.size();
+}
+
+// Shows what has not been shown, in the released buffer that missed the
+// fewest pixels; with both held, the first one back does it.
 void Commit(WaylandOutput* out) {
     if (!out->surface || !out->configured) return;
     ShmBuffer* b = nullptr;
-    // One that is up to date before one to be written whole.
     for (ShmBuffer& candidate : out->buffers)
-        if (candidate.buffer && !candidate.busy && (!b || b->staleAll)) b = &candidate;
+        if (candidate.buffer && !candidate.busy && (!b || Missed(candidate) < Missed(*b))) b = &candidate;
     if (!b) return;
     BringUpToDate(out, b);
     wl_surface_attach(out->surface, b->buffer, 0, 0);
@@ -160,11 +165,8 @@ void Commit(WaylandOutput* out) {
 
 void OnRelease(void* data, wl_buffer* buffer) {
     auto* out = static_cast<WaylandOutput*>(data);
-    for (ShmBuffer& b : out->buffers) {
-        if (b.buffer != buffer) continue;
-        b.busy = false;
-        BringUpToDate(out, &b);
-    }
+    for (ShmBuffer& b : out->buffers)
+        if (b.buffer == buffer) b.busy = false;
     if (out->unshownAll || !out->unshown.empty()) Commit(out);
 }
 
