@@ -26,6 +26,9 @@ namespace {
 
 constexpr uint32_t kSeatVersion = 5;
 
+// The saver's tick: the longest the compositor's messages wait while it shows.
+constexpr int kTickMs = 100;
+
 // Wayland key codes are evdev codes; the keyboard's own codes are 8 more.
 constexpr uint32_t kEvdevOffset = 8;
 
@@ -282,7 +285,11 @@ void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // Ten times a second this is all the saver does between ticks, so it asks
-// the kernel no more than it must.
+// the kernel no more than it must. While the saver shows, the compositor's
+// messages are read when the wait ends, not woken for: each tick would
+// otherwise wake twice, for its timer and for the buffer the compositor
+// gives back right after the tick's commit, and on a busy desktop a wakeup
+// costs as much as the tick. Input then ends the saver within a tick.
 bool WaylandWaitEvents(int32_t timeoutMs) {
     wl_display* display = g_wl.display;
     if (!display) return false;
@@ -294,9 +301,19 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
         return Lost();
     }
     PostMove();
-    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
+    int fd = wl_display_get_fd(display);
+    pollfd watched[2] = {{fd, POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
     int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
+    bool atTicks = timeout != 0 && WaylandShownWindow();
+    if (atTicks) {
+        timeout = timeout < 0 ? kTickMs : std::min(timeout, kTickMs);
+        watched[0].fd = -1;  // poll() passes over it
+    }
     int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, timeout);
+    if (atTicks) {
+        watched[0] = {fd, POLLIN, 0};
+        ready = poll(watched, 1, 0);
+    }
     if (ready > 0 && watched[0].revents != 0) {
         if (wl_display_read_events(display) < 0) return Lost();
     } else {
