@@ -26,9 +26,6 @@ namespace {
 
 constexpr uint32_t kSeatVersion = 5;
 
-// The saver's tick: the longest the compositor's messages wait while it shows.
-constexpr int kTickMs = 100;
-
 // Wayland key codes are evdev codes; the keyboard's own codes are 8 more.
 constexpr uint32_t kEvdevOffset = 8;
 
@@ -289,7 +286,7 @@ void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
 // messages are read when the wait ends, not woken for: each tick would
 // otherwise wake twice, for its timer and for the buffer the compositor
 // gives back right after the tick's commit, and on a busy desktop a wakeup
-// costs as much as the tick. Input then ends the saver within a tick.
+// costs as much as the tick. Input then ends the saver by the next tick.
 bool WaylandWaitEvents(int32_t timeoutMs) {
     wl_display* display = g_wl.display;
     if (!display) return false;
@@ -304,11 +301,9 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     int fd = wl_display_get_fd(display);
     pollfd watched[2] = {{fd, POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
     int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
-    bool atTicks = timeout != 0 && WaylandShownWindow();
-    if (atTicks) {
-        timeout = timeout < 0 ? kTickMs : std::min(timeout, kTickMs);
-        watched[0].fd = -1;  // poll() passes over it
-    }
+    // The wait ends at the next timer: while the saver shows, its tick.
+    bool atTicks = timeout > 0 && WaylandShownWindow();
+    if (atTicks) watched[0].fd = -1;  // poll() passes over it
     int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, timeout);
     if (atTicks) {
         watched[0] = {fd, POLLIN, 0};
