@@ -287,6 +287,8 @@ void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
 // otherwise wake twice, for its timer and for the buffer the compositor
 // gives back right after the tick's commit, and on a busy desktop a wakeup
 // costs as much as the tick. Input then ends the saver by the next tick.
+// What came meanwhile is then read without asking first: the read does not
+// block, and it spares a call into the kernel every tick.
 bool WaylandWaitEvents(int32_t timeoutMs) {
     wl_display* display = g_wl.display;
     if (!display) return false;
@@ -305,11 +307,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     bool atTicks = timeout > 0 && WaylandShownWindow();
     if (atTicks) watched[0].fd = -1;  // poll() passes over it
     int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, timeout);
-    if (atTicks) {
-        watched[0] = {fd, POLLIN, 0};
-        ready = poll(watched, 1, 0);
-    }
-    if (ready > 0 && watched[0].revents != 0) {
+    if (atTicks || (ready > 0 && watched[0].revents != 0)) {
         if (wl_display_read_events(display) < 0) return Lost();
     } else {
         wl_display_cancel_read(display);

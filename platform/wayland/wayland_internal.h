@@ -65,6 +65,10 @@ struct WaylandOutput {
     int32_t pendingWidth = 0, pendingHeight = 0;  // a toplevel's size until its surface is configured
     bool configured = false;
     ShmBuffer buffers[2];
+    ShmBuffer* shown = nullptr;  // the buffer last committed
+    // The compositor gives back the buffer it shows (it copies what it is
+    // given), and whether a tick's pixels waited for it once already.
+    bool givesBackShown = false, waited = false;
     // Pixels changed since the last commit, for the damage of the next.
     std::vector<uint32_t> unshown;
     bool unshownAll = false;

@@ -7,7 +7,8 @@
 // the box round them all) and the surface is committed once. A compositor
 // that gives a buffer back before the next tick gets the same buffer every
 // tick, and each changed pixel is written into one buffer, not two; the
-// other only catches up if it is ever needed.
+// other only catches up if it is ever needed. Buffers given back are taken
+// up at the next tick.
 #include <algorithm>
 #include <cmath>
 
@@ -47,21 +48,23 @@ bool SameLayout(const WaylandOutput* out, const ShmBuffer* b, const PixelSurface
 }
 
 // An output that came later shows its own picture, the others their part
-// of the saver's screen.
+// of the saver's screen; what that does not cover is black.
 void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
     PixelSurface own{const_cast<COLORREF*>(out->picture.data()), out->pixelWidth, out->pixelHeight, nullptr};
     const PixelSurface* s = out->picture.empty() ? WaylandScreen() : &own;
     int32_t left = out->picture.empty() ? out->left : 0, top = out->picture.empty() ? out->top : 0;
+    int32_t from = std::clamp(-left, 0, b->width), to = std::clamp(s->width - left, from, b->width);
     for (int32_t y = 0; y < b->height; ++y) {
         uint32_t* row = b->pixels + static_cast<size_t>(y) * static_cast<size_t>(b->width);
         int32_t sy = top + y;
-        for (int32_t x = 0; x < b->width; ++x) {
-            int32_t sx = left + x;
-            row[x] =
-                SurfaceContains(s, sx, sy)
-                    ? Xrgb(s->pixels[static_cast<size_t>(sy) * static_cast<size_t>(s->width) + static_cast<size_t>(sx)])
-                    : 0;
+        if (sy < 0 || sy >= s->height) {
+            std::fill(row, row + b->width, 0u);
+            continue;
         }
+        const COLORREF* source = s->pixels + static_cast<size_t>(sy) * static_cast<size_t>(s->width);
+        std::fill(row, row + from, 0u);
+        for (int32_t x = from; x < to; ++x) row[x] = Xrgb(source[left + x]);
+        std::fill(row + to, row + b->width, 0u);
     }
 }
 
@@ -143,14 +146,32 @@ size_t Missed(const ShmBuffer& b) {
     return b.staleAll ? static_cast<size_t>(b.width) * static_cast<size_t>(b.height) : b.stale.size();
 }
 
-// Shows what has not been shown, in the released buffer that missed the
-// fewest pixels; with both held, the first one back does it.
-void Commit(WaylandOutput* out) {
-    if (!out->surface || !out->configured) return;
+ShmBuffer* Released(WaylandOutput* out) {
     ShmBuffer* b = nullptr;
     for (ShmBuffer& candidate : out->buffers)
         if (candidate.buffer && !candidate.busy && (!b || Missed(candidate) < Missed(*b))) b = &candidate;
-    if (!b) return;
+    return b;
+}
+
+// A compositor that gives back the buffer it shows but still holds the last
+// one is behind: rather than bring the other buffer up to date, which may
+// have missed every pixel so far, the tick's pixels wait once for the next
+// tick. Held for a whole tick, the shown buffer is not given back at once
+// by this compositor after all.
+bool WaitForShown(WaylandOutput* out, const ShmBuffer* released) {
+    const ShmBuffer* shown = out->shown;
+    bool held = shown && shown->busy;
+    if (out->waited && held) out->givesBackShown = false;
+    out->waited = out->givesBackShown && !out->waited && held && (!released || Missed(*released) > Missed(*shown));
+    return out->waited;
+}
+
+// Shows what has not been shown, in the released buffer that missed the
+// fewest pixels; with both held, the next tick does it.
+void Commit(WaylandOutput* out) {
+    if (!out->surface || !out->configured) return;
+    ShmBuffer* b = Released(out);
+    if (WaitForShown(out, b) || !b) return;
     BringUpToDate(out, b);
     wl_surface_attach(out->surface, b->buffer, 0, 0);
     if (out->unshownAll)
@@ -159,15 +180,18 @@ void Commit(WaylandOutput* out) {
         DamageChanges(out, b);
     wl_surface_commit(out->surface);
     b->busy = true;
+    out->shown = b;
     out->unshown.clear();
     out->unshownAll = false;
 }
 
 void OnRelease(void* data, wl_buffer* buffer) {
     auto* out = static_cast<WaylandOutput*>(data);
-    for (ShmBuffer& b : out->buffers)
-        if (b.buffer == buffer) b.busy = false;
-    if (out->unshownAll || !out->unshown.empty()) Commit(out);
+    for (ShmBuffer& b : out->buffers) {
+        if (b.buffer != buffer) continue;
+        b.busy = false;
+        if (&b == out->shown) out->givesBackShown = true;
+    }
 }
 
 const wl_buffer_listener kBufferListener = {.release = OnRelease};
@@ -259,6 +283,8 @@ bool StartShowing(WaylandOutput* out) {
                            &kBufferListener, out))
             return false;
     }
+    out->shown = nullptr;
+    out->givesBackShown = out->waited = false;
     out->unshown.clear();
     out->unshownAll = true;
     Commit(out);
@@ -269,6 +295,7 @@ void StopShowing(WaylandOutput* out) {
     // Its first buffer may be a picture still to be laid into the surface.
     if (out->buffers[0].buffer) LayCaptures();
     for (ShmBuffer& b : out->buffers) FreeShmBuffer(&b);
+    out->shown = nullptr;
     out->unshown.clear();
     out->unshownAll = false;
 }
