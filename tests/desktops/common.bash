@@ -320,9 +320,9 @@ end_with_key() {  # WHAT
 }
 
 # What every desktop must do: the picture is the desktop's, pixel for
-# pixel, and Random Black Out only adds black; a second saver exits at once
-# with 0 while the first runs on; a key ends it with 0 and the desktop
-# shows again.
+# pixel, and Random Black Out only adds black, also past a stall of the
+# desktop; a second saver exits at once with 0 while the first runs on; a
+# key ends it with 0 and the desktop shows again.
 check_saver() {
   write_profile "Random Black Out"
   start_saver
@@ -332,6 +332,21 @@ check_saver() {
   ((changed > 100)) || fail "only $changed pixels turned black in two seconds"
   ((other == 0)) || fail "$other pixels differ from the desktop other than by turning black"
   echo "ok: the saver shows the desktop pixel for pixel; $changed pixels turned black, no other change"
+
+  # The desktop stalls for half a second, holding the buffer it shows: the
+  # saver goes on in the buffer it has back, and still shows only the
+  # desktop's pixels and black.
+  local after
+  kill -s STOP "$DESKTOP_PID"
+  sleep 0.5
+  kill -s CONT "$DESKTOP_PID"
+  sleep 1
+  read_screen "$WORK/stalled.rgb" || fail "no screenshot after the desktop stalled"
+  read -r after other < <(count_changes "$WORK/desktop.rgb" "$WORK/stalled.rgb")
+  ((after > changed)) || fail "after the desktop stalled, $after pixels are black, against $changed before"
+  ((after < WIDTH * HEIGHT / 2)) || fail "after the desktop stalled, $after pixels are black: the picture was lost"
+  ((other == 0)) || fail "after the desktop stalled, $other pixels differ from the desktop other than by turning black"
+  echo "ok: the saver went on past a stall of the desktop; $after pixels turned black, no other change"
 
   local start code took
   start=$(now_ms)
