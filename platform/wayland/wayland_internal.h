@@ -67,8 +67,9 @@ struct WaylandOutput {
     ShmBuffer buffers[2];
     ShmBuffer* shown = nullptr;  // the buffer last committed
     // The compositor gives back the buffer it shows (it copies what it is
-    // given), and whether a tick's pixels waited for it once already.
-    bool givesBackShown = false, waited = false;
+    // given), and how many ticks in a row the pixels have waited for it.
+    bool givesBackShown = false;
+    int waits = 0;
     // Pixels changed since the last commit, for the damage of the next.
     std::vector<uint32_t> unshown;
     bool unshownAll = false;

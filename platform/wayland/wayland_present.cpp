@@ -25,6 +25,7 @@ constexpr int32_t kTileSide = 32;
 // rectangles a frame cost it about as much as repainting the whole screen,
 // and each rectangle is a request of ours.
 constexpr int64_t kRectangleCost = 128 * 128;
+constexpr int kMostWaits = 10;
 
 struct Box {
     int32_t left, top, right, bottom;
@@ -154,16 +155,17 @@ ShmBuffer* Released(WaylandOutput* out) {
 }
 
 // A compositor that gives back the buffer it shows but still holds the last
-// one is behind: rather than bring the other buffer up to date, which may
-// have missed every pixel so far, the tick's pixels wait once for the next
-// tick. Held for a whole tick, the shown buffer is not given back at once
-// by this compositor after all.
+// one is behind: the pixels wait for it, as they would show no sooner in the
+// other buffer, and bringing that one up to date may mean writing every
+// pixel. After ten ticks in a row (a second) it is taken to keep the buffer
+// it shows after all.
 bool WaitForShown(WaylandOutput* out, const ShmBuffer* released) {
     const ShmBuffer* shown = out->shown;
     bool held = shown && shown->busy;
-    if (out->waited && held) out->givesBackShown = false;
-    out->waited = out->givesBackShown && !out->waited && held && (!released || Missed(*released) > Missed(*shown));
-    return out->waited;
+    if (out->waits >= kMostWaits && held) out->givesBackShown = false;
+    bool wait = out->givesBackShown && held && (!released || Missed(*released) > Missed(*shown));
+    out->waits = wait ? out->waits + 1 : 0;
+    return wait;
 }
 
 // Shows what has not been shown, in the released buffer that missed the
@@ -284,7 +286,8 @@ bool StartShowing(WaylandOutput* out) {
             return false;
     }
     out->shown = nullptr;
-    out->givesBackShown = out->waited = false;
+    out->givesBackShown = false;
+    out->waits = 0;
     out->unshown.clear();
     out->unshownAll = true;
     Commit(out);
