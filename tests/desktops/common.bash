@@ -333,12 +333,12 @@ check_saver() {
   ((other == 0)) || fail "$other pixels differ from the desktop other than by turning black"
   echo "ok: the saver shows the desktop pixel for pixel; $changed pixels turned black, no other change"
 
-  # The desktop stalls for half a second, holding the buffer it shows: the
-  # saver goes on in the buffer it has back, and still shows only the
-  # desktop's pixels and black.
+  # The desktop stalls for longer than the saver waits for the buffer it
+  # shows: the saver goes on in the buffer it has back, and still shows
+  # only the desktop's pixels and black.
   local after
   kill -s STOP "$DESKTOP_PID"
-  sleep 0.5
+  sleep 1.5
   kill -s CONT "$DESKTOP_PID"
   sleep 1
   read_screen "$WORK/stalled.rgb" || fail "no screenshot after the desktop stalled"
