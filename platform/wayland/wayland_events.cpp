@@ -287,7 +287,7 @@ void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
 // otherwise wake twice, for its timer and for the buffer the compositor
 // gives back right after the tick's commit, and on a busy desktop a wakeup
 // costs as much as the tick. Input then ends the saver by the next tick.
-// What came meanwhile is then read without asking first: the read does not
+// What came meanwhile is read without a poll() first: the read does not
 // block, and it spares a call into the kernel every tick.
 bool WaylandWaitEvents(int32_t timeoutMs) {
     wl_display* display = g_wl.display;
@@ -300,8 +300,7 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
         return Lost();
     }
     PostMove();
-    int fd = wl_display_get_fd(display);
-    pollfd watched[2] = {{fd, POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
     int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
     // The wait ends at the next timer: while the saver shows, its tick.
     bool atTicks = timeout > 0 && WaylandShownWindow();
