@@ -40,7 +40,8 @@ void Stop() {
 
 const PlatformBackend g_waylandBackend = {
     .name = "wayland",
-    .userHelp = "a Wayland compositor with the wlroots protocols: the saver's default under WAYLAND_DISPLAY",
+    .userHelp = "a Wayland desktop (GNOME, KDE Plasma, sway and the other wlroots ones): the saver's default under "
+                "WAYLAND_DISPLAY",
     .Wanted = Wanted,
     .Start = Start,
     .Stop = Stop,

@@ -19,6 +19,13 @@
 
 namespace {
 
+// The program KWin sees asking: the one its desktop file must name.
+std::string SelfPath() {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string("zellvane");
+}
+
 constexpr const char* kService = "org.kde.KWin";
 constexpr const char* kPath = "/org/kde/KWin/ScreenShot2";
 constexpr const char* kInterface = "org.kde.KWin.ScreenShot2";
@@ -160,8 +167,7 @@ PictureAnswer TakeKWinScreenshot(sd_bus* bus, DesktopPicture* picture, std::stri
     sd_bus_message_unref(call.reply);
     if (taken) return PICTURE_TAKEN;
     if (call.error == "org.kde.KWin.ScreenShot2.Error.NoAuthorized")
-        *why =
-            "KWin gives screenshots only to programs whose desktop file claims its screenshot interface: "
-            "install the package's zellvane-saver.desktop (its Exec= must be this program's path)";
+        *why = "KWin gives its screenshot only to the zellvane that an installed zellvane-saver.desktop names, not to " +
+               SelfPath() + ": install it (sudo make install, or the package) and run the installed zellvane /s";
     return PICTURE_UNAVAILABLE;
 }

@@ -167,6 +167,14 @@ for program in zellvane zellvane-render; do
   grep -q "index 0-$((count - 1))," "$work/help" || fail "$program --help does not name the index 0-$((count - 1))"
   grep -q "the $count modes" "$work/help" || fail "$program --help does not count $count modes"
 done
+# The desktops a user knows, not the protocols they offer.
+help=$("$1/zellvane" --help | tr -s " \n" "  ")
+if [[ $help == *"wayland: "* ]]; then
+  [[ $help == *"wayland: a Wayland desktop (GNOME, KDE Plasma"* && $help != *"wlroots protocols"* ]] ||
+    fail "zellvane --help does not say the Wayland backend runs on GNOME and KDE Plasma"
+  grep -q "runs on GNOME, KDE Plasma" "$(dirname "$0")/../../data/zellvane.1" ||
+    fail "the manual page does not say the Wayland backend runs on GNOME and KDE Plasma"
+fi
 
 "$render" --mode random --seed 5 --ticks 30 --size 40x30 --out "$work/r.png" --gif "$work/r.gif" \
     --frames "$work/frames" --every 10 >"$work/stdout" 2>"$work/stderr" || fail "animated render failed"
