@@ -9,8 +9,10 @@
 #include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,8 @@ extern char** environ;
 namespace {
 
 constexpr unsigned long kMaxSeconds = 86400;
+// How long a saver asked to end may take before it is killed.
+constexpr int kSaverGraceMs = 300;
 
 const char kUsage[] =
     "Usage: zellvane-idle SECONDS\n"
@@ -78,9 +82,33 @@ pid_t StartSaver(const std::string& saver) {
 
 int ProcessFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
-void EndSaver(pid_t pid) {
+int64_t NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// True once the child has ended (and is reaped), false after limitMs.
+bool Reaped(pid_t pid, int pidFd, int limitMs) {
+    int64_t deadline = NowMs() + limitMs;
+    for (;;) {
+        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return true;
+        int64_t left = deadline - NowMs();
+        if (left <= 0) return false;
+        // Without a process descriptor, it looks again every 10 ms.
+        pollfd child = {pidFd, POLLIN, 0};
+        poll(&child, pidFd < 0 ? 0 : 1, static_cast<int>(pidFd < 0 ? std::min<int64_t>(left, 10) : left));
+    }
+}
+
+// Asked to end as a key would end it; a saver that does not within the
+// grace is killed, so that nothing can keep this program from ending.
+void EndSaver(pid_t pid, int pidFd) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
+    if (Reaped(pid, pidFd, kSaverGraceMs)) return;
+    kill(pid, SIGKILL);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
@@ -98,7 +126,7 @@ int Watch(const std::string& saver, int signals) {
         }
         if (poll(fds, 3, childFd < 0 && child ? 200 : -1) < 0 && errno != EINTR) break;
         if (fds[1].revents & POLLIN) {
-            EndSaver(child);
+            EndSaver(child, childFd);
             return 0;
         }
         if (child && (fds[2].revents & POLLIN || childFd < 0) && waitpid(child, nullptr, WNOHANG) == child) {
@@ -108,7 +136,7 @@ int Watch(const std::string& saver, int signals) {
         }
         if (fds[0].revents && !DispatchIdleWatch(fds[0].revents)) break;
     }
-    EndSaver(child);
+    EndSaver(child, childFd);
     std::fprintf(stderr, "zellvane-idle: the session's idle signal went away; stopping\n");
     return 0;
 }
