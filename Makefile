@@ -6,6 +6,15 @@ WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
+# Where there is no apt-get to install what the build needs, what is missing
+# is named in one line before anything runs.
+ifneq ($(filter all deps build run install package gallery bench,$(or $(MAKECMDGOALS),all)),)
+missing := $(shell tools/install-deps missing 2>&1)
+ifneq ($(missing),)
+$(error $(missing))
+endif
+endif
+
 .PHONY: all deps test-deps build run test unit-test sanitize-test fuzz-test windows windows-test bench clean install uninstall package gallery
 
 all: build

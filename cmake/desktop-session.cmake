@@ -17,15 +17,9 @@ install(CODE "
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
 ")
 
-# Desktops read autostart entries from /etc/xdg/autostart: there for an
-# install in /usr (the package's), under the prefix's etc/ otherwise.
-install(CODE "
-  set(autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
-  if(\"\${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\" OR \"\${CPACK_PACKAGING_INSTALL_PREFIX}\" STREQUAL \"/usr\")
-    set(autostart /etc/xdg/autostart)
-  endif()
-  file(INSTALL \"${CMAKE_SOURCE_DIR}/data/zellvane-idle.desktop\" DESTINATION \"\${autostart}\")
-")
+# Desktops read autostart entries from /etc/xdg/autostart (install.cmake
+# says where this install puts them).
+install(CODE "file(INSTALL \"${CMAKE_SOURCE_DIR}/data/zellvane-idle.desktop\" DESTINATION \"\${ZELLVANE_AUTOSTART_DIR}\")")
 
 # In the package it is a configuration file: dpkg keeps a user's changes.
 file(WRITE ${ZELLVANE_DATA_OUT}/conffiles "/etc/xdg/autostart/zellvane-idle.desktop\n")

@@ -86,9 +86,6 @@ endif()
 install(FILES ${ZELLVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${ZELLVANE_CHANGELOG} ${ZELLVANE_DATA_OUT}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/zellvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-if(TARGET zellvane-idle)
-  include(cmake/desktop-session.cmake)
-endif()
 install(FILES ${ZELLVANE_DATA_OUT}/${ZELLVANE_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${ZELLVANE_ICON_SIZES})
   install(FILES ${ZELLVANE_DATA_OUT}/icons/${size}x${size}/zellvane.png
@@ -96,17 +93,42 @@ foreach(size ${ZELLVANE_ICON_SIZES})
 endforeach()
 install(FILES ${ZELLVANE_DATA_OUT}/icons/scalable/zellvane.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Where screen saver hosts of the XScreenSaver kind look for a saver's settings.
-install(FILES data/zellvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 # The desktop screen saver managers (MATE's, Xfce's, Cinnamon's) list savers
-# from desktop files here, and run only programs in the hosts' folder of
-# savers, where a link leads to the saver; XScreenSaver finds it there too.
+# from desktop files here.
 install(FILES data/zellvane-screensaver.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers
   RENAME zellvane.desktop)
-file(RELATIVE_PATH ZELLVANE_HOST_LINK /${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver /${CMAKE_INSTALL_BINDIR}/zellvane)
-file(CREATE_LINK ${ZELLVANE_HOST_LINK} ${ZELLVANE_DATA_OUT}/zellvane-host-link SYMBOLIC)
-install(FILES ${ZELLVANE_DATA_OUT}/zellvane-host-link DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
-  RENAME zellvane)
+# XScreenSaver and those managers look for a saver's settings page and run
+# savers only from fixed places under /usr, and desktops read autostart
+# entries only from /etc/xdg: an install into /usr or /usr/local puts those
+# files there, one under another prefix (a packager's staging) keeps them
+# under the prefix. The hosts' folder holds a link to the installed saver.
+install(CODE "
+  set(installed \"\${CMAKE_INSTALL_PREFIX}\")
+  if(DEFINED CPACK_PACKAGING_INSTALL_PREFIX)
+    set(installed \"\${CPACK_PACKAGING_INSTALL_PREFIX}\")
+  endif()
+  if(installed MATCHES \"^/usr(/local)?/*$\")
+    set(ZELLVANE_HOSTS_ROOT /usr)
+    set(hosts_root /usr)
+    set(ZELLVANE_AUTOSTART_DIR /etc/xdg/autostart)
+  else()
+    set(ZELLVANE_HOSTS_ROOT \"\${CMAKE_INSTALL_PREFIX}\")
+    set(hosts_root \"\${installed}\")
+    set(ZELLVANE_AUTOSTART_DIR \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+  endif()
+  file(INSTALL \"${CMAKE_SOURCE_DIR}/data/zellvane.xml\"
+    DESTINATION \"\${ZELLVANE_HOSTS_ROOT}/${CMAKE_INSTALL_DATADIR}/xscreensaver/config\")
+  file(RELATIVE_PATH target \"\${hosts_root}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\"
+    \"\${installed}/${CMAKE_INSTALL_BINDIR}/zellvane\")
+  file(MAKE_DIRECTORY \"${ZELLVANE_DATA_OUT}/host-link\")
+  file(REMOVE \"${ZELLVANE_DATA_OUT}/host-link/zellvane\")
+  file(CREATE_LINK \"\${target}\" \"${ZELLVANE_DATA_OUT}/host-link/zellvane\" SYMBOLIC)
+  file(INSTALL \"${ZELLVANE_DATA_OUT}/host-link/zellvane\"
+    DESTINATION \"\${ZELLVANE_HOSTS_ROOT}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\")
+")
+if(TARGET zellvane-idle)
+  include(cmake/desktop-session.cmake)
+endif()
 
 # The files of the last install, as written (under DESTDIR when it was set),
 # for the uninstall target. CMake's own install_manifest.txt is no guide:

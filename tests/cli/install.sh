@@ -200,5 +200,30 @@ DESTDIR=$work/root cmake --build "$build" --target uninstall >"$work/uninstall.l
 left=$(find "$work/root" ! -type d)
 [[ -z $left ]] || fail "uninstall left: $left"
 
+# `sudo make install`'s prefix: the files desktops and hosts look for only in
+# fixed places go there, and uninstall takes away what the install wrote and
+# nothing that was there before.
+system=$work/system
+mkdir -p "$system/etc/xdg/autostart" "$system/usr/libexec/xscreensaver" "$system/usr/share/xscreensaver/config"
+touch "$system/etc/xdg/autostart/other.desktop" "$system/usr/libexec/xscreensaver/other" \
+  "$system/usr/share/xscreensaver/config/other.xml"
+find "$system" | sort >"$work/before"
+DESTDIR=$system cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "the install into /usr/local failed"; }
+fixed=(usr/share/xscreensaver/config/zellvane.xml usr/libexec/xscreensaver/zellvane)
+[[ -x $build/bin/zellvane-idle ]] && fixed+=(etc/xdg/autostart/zellvane-idle.desktop)
+for file in "${fixed[@]}"; do
+  [[ -e $system/$file ]] || fail "an install into /usr/local has no /$file"
+done
+[[ $(readlink "$system/usr/libexec/xscreensaver/zellvane") == ../../local/bin/zellvane ]] ||
+  fail "/usr/libexec/xscreensaver/zellvane leads to $(readlink "$system/usr/libexec/xscreensaver/zellvane")"
+[[ -z $(find "$system/usr/local/etc" "$system/usr/local/share/xscreensaver" "$system/usr/local/libexec/xscreensaver" \
+  2>/dev/null) ]] || fail "an install into /usr/local wrote where no desktop or host looks"
+DESTDIR=$system cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log"; fail "uninstall from /usr/local failed"; }
+find "$system" ! -type d | sort >"$work/after"
+diff <(grep -v '/$' "$work/before" | while read -r f; do [[ -d $f ]] || echo "$f"; done) "$work/after" >&2 ||
+  fail "uninstall from /usr/local did not leave exactly the files that were there before"
+
 ((failures == 0)) || exit 1
 echo "ok: install, its files, and uninstall"

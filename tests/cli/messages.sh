@@ -53,7 +53,7 @@ messages() {
       }' -- 
   # The shell tools say what stops them with `say`.
   grep -Hn "^[[:space:]]*say \"" tools/run-saver tools/install-deps 2>/dev/null |
-    sed -E 's/^([^:]*:[0-9]+):[[:space:]]*say "(.*)".*/\1\t\2/' | sed -E 's/\$\{?[A-Za-z_]+[^ ]*\}?/\x01/g' |
+    sed -E 's/^([^:]*:[0-9]+):[[:space:]]*say "(.*)".*/\1\t\2/' | sed -E 's/\$\{?[A-Za-z_]+[^ ]*\}?/\x01/g; s/\\"/"/g' |
     awk -F'\t' '{ n = split($2, p, "\x01"); for (i = 1; i <= n; i++) { gsub(/^[ :;,.]+|[ ]+$/, "", p[i]); if (p[i] ~ /[a-z]+ [a-z]+/) print "m\t" $1 "\t" p[i] } }'
 }
 
