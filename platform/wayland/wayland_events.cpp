@@ -45,6 +45,11 @@ struct Seat {
     int32_t shiftX = 0, shiftY = 0;
     bool moved = false;
     bool keyboardHere = false;  // the keyboard's focus is on a saver's surface
+    // The keyboard came while the saver shows (a virtual keyboard, one
+    // plugged in): no key on it started the saver, so each of its keys is
+    // the user's, held at its entry or released, even one whose press went
+    // to no one before the keyboard was ours.
+    bool keyboardNew = false;
 };
 
 Seat g_seat;
@@ -160,9 +165,20 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     close(fd);
 }
 
-// Keys held when the focus arrives (the one that started us) are not new presses.
-void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-    if (OwnSurface(surface)) g_seat.keyboardHere = true;
+void PostKey(uint32_t key) {
+    xkb_keysym_t sym = g_seat.state ? xkb_state_key_get_one_sym(g_seat.state, key + kEvdevOffset) : XKB_KEY_NoSymbol;
+    bool alt = ModifierActive(XKB_MOD_NAME_ALT) || IsAltKeysym(sym);
+    LPARAM lParam = 1 | static_cast<LPARAM>(((key + kEvdevOffset) & 0xFF) << 16) | (alt ? kKeyAltDown : 0);
+    PostInput(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOfKeysym(sym), lParam);
+}
+
+// Keys held when the focus arrives (the one that started us) are not new
+// presses, unless the keyboard is new.
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
+    if (!OwnSurface(surface)) return;
+    g_seat.keyboardHere = true;
+    if (g_seat.keyboardNew && keys && keys->size >= sizeof(uint32_t))
+        PostKey(*static_cast<const uint32_t*>(keys->data));
 }
 
 // The keyboard gone to another surface is a deactivation.
@@ -173,11 +189,8 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
 }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !WaylandShownWindow()) return;
-    xkb_keysym_t sym = g_seat.state ? xkb_state_key_get_one_sym(g_seat.state, key + kEvdevOffset) : XKB_KEY_NoSymbol;
-    bool alt = ModifierActive(XKB_MOD_NAME_ALT) || IsAltKeysym(sym);
-    LPARAM lParam = 1 | static_cast<LPARAM>(((key + kEvdevOffset) & 0xFF) << 16) | (alt ? kKeyAltDown : 0);
-    PostInput(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOfKeysym(sym), lParam);
+    bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    if ((pressed || g_seat.keyboardNew) && WaylandShownWindow()) PostKey(key);
 }
 
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
@@ -197,6 +210,7 @@ void ReleaseKeyboard() {
     if (g_seat.keyboard) wl_keyboard_release(g_seat.keyboard);
     g_seat.keyboard = nullptr;
     g_seat.keyboardHere = false;
+    g_seat.keyboardNew = false;
     DropKeymap();
 }
 
@@ -212,6 +226,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t caps) {
     bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD, pointer = caps & WL_SEAT_CAPABILITY_POINTER;
     if (keyboard && !g_seat.keyboard) {
         g_seat.keyboard = wl_seat_get_keyboard(seat);
+        g_seat.keyboardNew = WaylandShownWindow() != nullptr;
         wl_keyboard_add_listener(g_seat.keyboard, &kKeyboardListener, nullptr);
     } else if (!keyboard && g_seat.keyboard) {
         ReleaseKeyboard();
@@ -281,14 +296,8 @@ void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
     g_posted = true;
 }
 
-// Ten times a second this is all the saver does between ticks, so it asks
-// the kernel no more than it must. While the saver shows, the compositor's
-// messages are read when the wait ends, not woken for: each tick would
-// otherwise wake twice, for its timer and for the buffer the compositor
-// gives back right after the tick's commit, and on a busy desktop a wakeup
-// costs as much as the tick. Input then ends the saver by the next tick.
-// What came meanwhile is read without a poll() first: the read does not
-// block, and it spares a call into the kernel every tick.
+// The compositor's messages are read as they come, so that input ends the
+// saver at once, however soon the next tick is due.
 bool WaylandWaitEvents(int32_t timeoutMs) {
     wl_display* display = g_wl.display;
     if (!display) return false;
@@ -302,11 +311,8 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     PostMove();
     pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
     int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
-    // The wait ends at the next timer: while the saver shows, its tick.
-    bool atTicks = timeout > 0 && WaylandShownWindow();
-    if (atTicks) watched[0].fd = -1;  // poll() passes over it
     int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, timeout);
-    if (atTicks || (ready > 0 && watched[0].revents != 0)) {
+    if (ready > 0 && watched[0].revents != 0) {
         if (wl_display_read_events(display) < 0) return Lost();
     } else {
         wl_display_cancel_read(display);

@@ -45,6 +45,11 @@ for keys in "a" "-k Escape" "-M alt -k F4 -m alt" "-M shift a -m shift"; do
   expect_end "key $keys" as_user wtype -s 300 $keys
 done
 
+# A keyboard that appears, sends one key and goes at once: wtype without a
+# pause, on a seat that had no keyboard.
+start_at 160 120
+expect_end "a key from a keyboard that came for it" as_user wtype x
+
 for button in 272 273 274 275; do
   start_at 100 100
   expect_end "button $button" pointer button "$button"
