@@ -17,14 +17,22 @@ const IdleWay* g_way = nullptr;
 
 void QueueIdleEvent(IdleEvent event) { g_events.push_back(event); }
 
-bool StartIdleWatch(uint32_t seconds, std::string* why) {
+bool Readable(int fd) {
+    pollfd watched = {fd, POLLIN, 0};
+    return fd >= 0 && poll(&watched, 1, 0) > 0;
+}
+
+bool StartIdleWatch(uint32_t seconds, int wakeFd, std::string* why) {
     StopIdleWatch();
-    std::string waylandWhy;
     for (const IdleWay* way : {&g_waylandIdle, &g_mutterIdle}) {
         std::string wayWhy;
-        if (way->Start(seconds, &wayWhy)) {
+        if (way->Start(seconds, wakeFd, &wayWhy)) {
             g_way = way;
             return true;
+        }
+        if (Readable(wakeFd)) {
+            why->clear();
+            return false;
         }
         if (!wayWhy.empty() && why->empty()) *why = wayWhy;
     }

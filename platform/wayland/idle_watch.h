@@ -10,11 +10,14 @@ enum IdleEvent {
     IDLE_NONE,
     IDLE_BEGAN,  // no input for the time asked
     IDLE_ENDED,  // input again after IDLE_BEGAN
+    IDLE_LOST,   // the session's watcher went away; it may come back
+    IDLE_BACK,   // it came back and watches again
 };
 
 // Starts watching for `seconds` without input; false with *why when the
-// session offers no way to watch.
-bool StartIdleWatch(uint32_t seconds, std::string* why);
+// session offers no way to watch, false with *why empty when wakeFd (an
+// ending signal's) became readable first. Every wait is bounded.
+bool StartIdleWatch(uint32_t seconds, int wakeFd, std::string* why);
 // Which way it watches, for the user: "ext-idle-notify" or "Mutter".
 const char* IdleWatchName();
 // Before each poll: handles what is pending and says which descriptor to

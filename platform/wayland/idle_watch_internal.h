@@ -6,8 +6,9 @@
 
 struct IdleWay {
     const char* name;
-    // False with *why empty when this way does not exist in the session.
-    bool (*Start)(uint32_t seconds, std::string* why);
+    // False with *why empty when this way does not exist in the session
+    // or wakeFd became readable.
+    bool (*Start)(uint32_t seconds, int wakeFd, std::string* why);
     bool (*Prepare)(int* fd, short* events);
     bool (*Dispatch)(short revents);
     void (*Stop)();
@@ -17,3 +18,5 @@ extern const IdleWay g_waylandIdle;  // idle_watch_wayland.cpp
 extern const IdleWay g_mutterIdle;   // idle_watch_mutter.cpp
 
 void QueueIdleEvent(IdleEvent event);
+// Whether the descriptor has something to read now.
+bool Readable(int fd);

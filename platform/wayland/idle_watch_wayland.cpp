@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ext-idle-notify-v1-client.h"
 #include "platform/wayland/idle_watch_internal.h"
+#include "platform/wayland/wayland_wait.h"
 
 #include <wayland-client.h>
 
@@ -48,22 +50,29 @@ void Stop() {
     g_idle = {};
 }
 
-bool Start(uint32_t seconds, std::string*) {
+// A compositor that does not answer is named; one that closes the
+// connection, or an ending signal, leaves *why empty.
+bool Answered(WaitEnd end, const char* name, std::string* why) {
+    if (end == WAIT_SILENT)
+        *why = std::string("the Wayland display ") + name + " did not answer within " +
+               std::to_string(kAnswerPatienceMs / 1000) + " s";
+    return end == WAIT_DONE;
+}
+
+bool Start(uint32_t seconds, int wakeFd, std::string* why) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name || !(g_idle.display = wl_display_connect(nullptr))) return false;
     g_idle.registry = wl_display_get_registry(g_idle.display);
     wl_registry_add_listener(g_idle.registry, &kRegistryListener, nullptr);
-    if (wl_display_roundtrip(g_idle.display) < 0 || !g_idle.seat || !g_idle.notifier) {
-        Stop();
-        return false;
+    bool started = Answered(RoundtripDisplay(g_idle.display, wakeFd), name, why) && g_idle.seat && g_idle.notifier;
+    if (started) {
+        g_idle.notification =
+            ext_idle_notifier_v1_get_idle_notification(g_idle.notifier, seconds * 1000u, g_idle.seat);
+        ext_idle_notification_v1_add_listener(g_idle.notification, &kNotificationListener, nullptr);
+        started = Answered(RoundtripDisplay(g_idle.display, wakeFd), name, why);
     }
-    g_idle.notification = ext_idle_notifier_v1_get_idle_notification(g_idle.notifier, seconds * 1000u, g_idle.seat);
-    ext_idle_notification_v1_add_listener(g_idle.notification, &kNotificationListener, nullptr);
-    if (wl_display_roundtrip(g_idle.display) < 0) {
-        Stop();
-        return false;
-    }
-    return true;
+    if (!started) Stop();
+    return started;
 }
 
 bool Prepare(int* fd, short* events) {

@@ -230,51 +230,13 @@ bool EndWait(WaitEnd end) {
     return end == WAIT_DONE;
 }
 
-void OnSyncDone(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
-const wl_callback_listener kSyncListener = {OnSyncDone};
-
 }  // namespace
 
-// As libwayland's own dispatch, but the wait in poll() also watches the
-// ending signals and the patience.
 bool DispatchUntil(const std::function<bool()>& done, DWORD patienceMs) {
-    wl_display* display = g_wl.display;
-    if (!display) return EndWait(WAIT_LOST);
-    DWORD start = MonotonicMilliseconds();
-    for (;;) {
-        while (wl_display_prepare_read(display) != 0)
-            if (wl_display_dispatch_pending(display) < 0) return EndWait(WAIT_LOST);
-        if (done()) {
-            wl_display_cancel_read(display);
-            return EndWait(WAIT_DONE);
-        }
-        auto waited = static_cast<DWORD>(MonotonicMilliseconds() - start);
-        WaitEnd end = EndingSignalSeen() ? WAIT_SIGNALLED : waited >= patienceMs ? WAIT_SILENT : WAIT_DONE;
-        if (end == WAIT_DONE && wl_display_flush(display) < 0 && errno != EAGAIN) end = WAIT_LOST;
-        if (end != WAIT_DONE) {
-            wl_display_cancel_read(display);
-            return EndWait(end);
-        }
-        pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
-        int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, static_cast<int>(patienceMs - waited));
-        if (ready > 0 && watched[0].revents != 0) {
-            if (wl_display_read_events(display) < 0) return EndWait(WAIT_LOST);
-        } else {
-            wl_display_cancel_read(display);
-        }
-        if (wl_display_dispatch_pending(display) < 0) return EndWait(WAIT_LOST);
-    }
+    return EndWait(DispatchDisplayUntil(g_wl.display, done, EndingSignalFd(), patienceMs));
 }
 
-bool Roundtrip() {
-    if (!g_wl.display) return EndWait(WAIT_LOST);
-    bool answered = false;
-    wl_callback* callback = wl_display_sync(g_wl.display);
-    wl_callback_add_listener(callback, &kSyncListener, &answered);
-    bool done = DispatchUntil([&answered] { return answered; });
-    wl_callback_destroy(callback);
-    return done;
-}
+bool Roundtrip() { return EndWait(RoundtripDisplay(g_wl.display, EndingSignalFd())); }
 
 WaitEnd LastWaitEnd() { return g_waitEnd; }
 

@@ -9,6 +9,7 @@
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "platform/wayland/wayland.h"
+#include "platform/wayland/wayland_wait.h"
 
 #include <wayland-client.h>
 
@@ -101,10 +102,6 @@ struct WaylandDisplay {
 extern WaylandDisplay g_wl;
 
 // wayland_backend.cpp
-// How long the compositor may take to answer while the saver waits for it.
-constexpr DWORD kAnswerPatienceMs = 5000;
-// How the last wait for the compositor ended.
-enum WaitEnd { WAIT_DONE, WAIT_LOST, WAIT_SILENT, WAIT_SIGNALLED };
 // Handles the compositor's events until done() holds; false when the
 // connection is gone, the compositor stays silent past the patience, or an
 // ending signal came (LastWaitEnd tells which).

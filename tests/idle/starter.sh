@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zellvane-idle on a private session bus with a stand-in of GNOME's idle
 # monitor, and beside it a stand-in saver that notes its PID in savers:
-# whatever the saver does, SIGTERM ends zellvane-idle at once, and its saver
-# with it.
+# whatever the saver or the session does, the ending signals end
+# zellvane-idle at once, and its saver with it.
 set -u
 BIN=${1:?usage: $0 BIN_DIR}
 source "$(dirname "$0")/../processes.bash"
@@ -30,9 +30,9 @@ echo \$\$ >>"$WORK/savers"
 $1
 SCRIPT
   chmod 755 "$WORK/bin/zellvane"
-  : >"$WORK/savers"
 }
-SAVER_STAYS="trap '' TERM INT HUP QUIT; exec -a '$WORK/saver' sleep 600"
+SAVER_ENDS="exec -a '$WORK/saver' sleep 600"
+SAVER_STAYS="trap '' TERM INT HUP QUIT; $SAVER_ENDS"
 
 # The line of FILE that matches the pattern, waited for.
 wait_line() {  # FILE PATTERN LIMIT_MS
@@ -64,6 +64,7 @@ stop_monitor() {
 }
 
 start_idle() {  # ARGUMENT...: its PID in IDLE; WAYLAND_DISPLAY passes on when set
+  : >"$WORK/savers"
   env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DBUS_SESSION_BUS_ADDRESS="$BUS" \
     ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} "$WORK/bin/zellvane-idle" "$@" 2>"$WORK/idle.err" &
   IDLE=$!
@@ -90,3 +91,64 @@ wait_saver
 signal_ends_idle TERM 2000 0
 ends_within "$SAVER" 1000 || fail "a saver that stays on SIGTERM outlived zellvane-idle"
 echo "ok: SIGTERM ended zellvane-idle in $ELAPSED ms and its saver that stays on SIGTERM"
+
+# Every signal whose default would end zellvane-idle ends its saver too;
+# SIGPIPE ends neither.
+stand_in "$SAVER_ENDS"
+for case in "QUIT 0" "USR1 0" "USR2 0" "ALRM 0" "KILL 137"; do
+  read -r signal code <<<"$case"
+  start_idle 1
+  wait_saver
+  signal_ends_idle "$signal" 2000 "$code"
+  ends_within "$SAVER" 2000 || fail "SIG$signal to zellvane-idle left its saver running"
+  echo "ok: SIG$signal ended zellvane-idle and its saver"
+done
+start_idle 1
+wait_saver
+kill -s PIPE "$IDLE"
+sleep 0.3
+has_exited "$IDLE" && fail "SIGPIPE ended zellvane-idle"
+has_exited "$SAVER" && fail "SIGPIPE to zellvane-idle ended its saver"
+signal_ends_idle TERM 2000 0
+echo "ok: SIGPIPE ends neither zellvane-idle nor its saver"
+
+# When the idle monitor goes, zellvane-idle says so and waits; when it
+# comes back, the saver starts after idle again.
+start_idle 2
+wait_line "$WORK/monitor.out" 'call AddIdleWatch' 5000 >/dev/null || fail "zellvane-idle did not ask for an idle watch"
+stop_monitor
+wait_line "$WORK/idle.err" 'went away' 3000 >/dev/null || fail "zellvane-idle said nothing when the idle monitor went"
+start_monitor answer
+wait_line "$WORK/monitor.out" 'call AddIdleWatch' 5000 >/dev/null ||
+  fail "zellvane-idle did not watch again when the idle monitor came back: $(cat "$WORK/idle.err")"
+wait_saver
+signal_ends_idle TERM 2000 0
+[[ $(wc -l <"$WORK/idle.err") == 2 ]] || fail "zellvane-idle said more than a line each way: $(cat "$WORK/idle.err")"
+echo "ok: the idle monitor went and came back: $(tr '\n' ' ' <"$WORK/idle.err")"
+
+# An idle monitor that never answers, and a Wayland display that never
+# answers, do not keep SIGTERM waiting.
+stop_monitor
+start_monitor silent
+start_idle 600
+wait_line "$WORK/monitor.out" 'call AddIdleWatch' 5000 >/dev/null || fail "zellvane-idle did not ask for an idle watch"
+signal_ends_idle TERM 1000 0
+[[ ! -s $WORK/idle.err ]] || fail "zellvane-idle ended by a signal said: $(cat "$WORK/idle.err")"
+echo "ok: SIGTERM ended zellvane-idle waiting for an idle monitor that never answers in $ELAPSED ms"
+stop_monitor
+
+"$SILENT_SOCKET" "$WORK/runtime/wayland-silent" >"$WORK/silent.out" &
+STARTED+=($!)
+wait_line "$WORK/silent.out" '^ok' 5000 >/dev/null || fail "the silent display did not start"
+export WAYLAND_DISPLAY=wayland-silent
+start_idle 600
+wait_line "$WORK/silent.out" connected 5000 >/dev/null || fail "zellvane-idle did not connect to the display"
+signal_ends_idle TERM 1000 0
+echo "ok: SIGTERM ended zellvane-idle waiting for a display that never answers in $ELAPSED ms"
+start_idle 600
+start=$(now_ms)
+wait_exit "$IDLE" "$start" 10000 || fail "zellvane-idle waits for good on a display that never answers"
+[[ $EXIT_CODE == 1 ]] || fail "zellvane-idle on a silent display: exit code $EXIT_CODE: $(cat "$WORK/idle.err")"
+grep -q 'wayland-silent did not answer' "$WORK/idle.err" ||
+  fail "zellvane-idle did not say the display was silent: $(cat "$WORK/idle.err")"
+echo "ok: on a display that never answers zellvane-idle gave up after $ELAPSED ms: $(head -1 "$WORK/idle.err")"
