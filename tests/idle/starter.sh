@@ -114,6 +114,8 @@ echo "ok: SIGPIPE ends neither zellvane-idle nor its saver"
 
 # When the idle monitor goes, zellvane-idle says so and waits; when it
 # comes back, the saver starts after idle again.
+stop_monitor
+start_monitor answer
 start_idle 2
 wait_line "$WORK/monitor.out" 'call AddIdleWatch' 5000 >/dev/null || fail "zellvane-idle did not ask for an idle watch"
 stop_monitor
