@@ -63,9 +63,12 @@ stop_monitor() {
   MONITOR=
 }
 
+# With HIDE_PROC=1: under an empty /proc, as in some sandboxes.
+HIDE_PROC=
+HIDDEN_PROC=(unshare --mount --propagation private sh -c 'mount -t tmpfs none /proc && exec "$@"' sh)
 start_idle() {  # ARGUMENT...: its PID in IDLE; WAYLAND_DISPLAY passes on when set
   : >"$WORK/savers"
-  env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DBUS_SESSION_BUS_ADDRESS="$BUS" \
+  ${HIDE_PROC:+"${HIDDEN_PROC[@]}"} env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DBUS_SESSION_BUS_ADDRESS="$BUS" \
     ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} "$WORK/bin/zellvane-idle" "$@" 2>"$WORK/idle.err" &
   IDLE=$!
   STARTED+=("$IDLE")
@@ -111,6 +114,23 @@ has_exited "$IDLE" && fail "SIGPIPE ended zellvane-idle"
 has_exited "$SAVER" && fail "SIGPIPE to zellvane-idle ended its saver"
 signal_ends_idle TERM 2000 0
 echo "ok: SIGPIPE ends neither zellvane-idle nor its saver"
+
+# Without /proc the saver started is still the one beside zellvane-idle,
+# never a zellvane in the folder it was started from.
+if [[ $(id -u) == 0 ]] && unshare --mount true 2>/dev/null; then
+  mkdir "$WORK/plant"
+  printf '#!/bin/sh\ntouch "%s/planted"\n' "$WORK" >"$WORK/plant/zellvane"
+  chmod 755 "$WORK/plant/zellvane"
+  cd "$WORK/plant" || exit 1
+  HIDE_PROC=1 start_idle 1
+  cd - >/dev/null || exit 1
+  wait_saver
+  [[ ! -e $WORK/planted ]] || fail "without /proc zellvane-idle ran the zellvane of its working folder"
+  signal_ends_idle TERM 2000 0
+  echo "ok: without /proc zellvane-idle started the saver beside it"
+else
+  echo "skipped: hiding /proc needs root and a mount namespace"
+fi
 
 # When the idle monitor goes, zellvane-idle says so and waits; when it
 # comes back, the saver starts after idle again.

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/program_folder.h"
+
 namespace {
 
 // How long a saver asked to end may take before it is killed.
@@ -75,13 +77,7 @@ bool Failed(const std::string& path, int error) {
 
 }  // namespace
 
-std::string SaverBeside() {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "zellvane";
-    std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "zellvane";
-}
+std::string SaverBeside() { return ProgramFolder() + "zellvane"; }
 
 bool StartSaver(const std::string& path, SaverProcess* saver) {
     int report[2];
