@@ -89,8 +89,10 @@ function(zellvane_header_owner header out)
   set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
-# After every target: the refused headers of each layer, and the owners and
-# layers the dependency check reads (layers.txt in the build tree).
+# After every target: the refused headers of each layer, the owners and
+# layers the dependency check reads (layers.txt in the build tree), and the
+# objects of each layered target, whose symbols the symbol check reads
+# (layers-objects.txt).
 function(zellvane_layer_rules)
   file(GLOB_RECURSE headers RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/resources/*.h ${CMAKE_SOURCE_DIR}/engine/*.h
@@ -117,16 +119,22 @@ function(zellvane_layer_rules)
     endforeach()
   endforeach()
   get_property(targets GLOBAL PROPERTY ZELLVANE_LAYER_TARGETS)
-  foreach(entry ${targets})
-    string(APPEND rules "target ${entry}\n")
-  endforeach()
   get_property(backends GLOBAL PROPERTY ZELLVANE_BACKENDS)
   foreach(name ${backends})
-    string(APPEND rules "target zellvane_${name} backend:${name}\n")
+    list(APPEND targets "zellvane_${name} backend:${name}")
   endforeach()
+  get_property(modules GLOBAL PROPERTY ZELLVANE_MODULE_TARGETS)
   get_property(tables GLOBAL PROPERTY ZELLVANE_BACKEND_TABLES)
   foreach(table ${tables})
-    string(APPEND rules "target ${table} table\n")
+    list(APPEND targets "${table} table")
+  endforeach()
+  # The objects of each, for the check of the symbols they define and use.
+  set(objects "")
+  foreach(entry ${targets} ${modules})
+    string(APPEND rules "target ${entry}\n")
+    string(REGEX MATCH "^[^ ]+" target "${entry}")
+    string(APPEND objects "${target} $<JOIN:$<TARGET_OBJECTS:${target}>, >\n")
   endforeach()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layers.txt CONTENT "${rules}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers-objects.txt CONTENT "${objects}")
 endfunction()

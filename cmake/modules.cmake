@@ -25,6 +25,7 @@ function(zellvane_backend_module backend file)
   target_link_libraries(${target} PRIVATE ${arg_LIBS})
   add_dependencies(zellvane_${backend} ${target})
   set(ZELLVANE_MODULES ${ZELLVANE_MODULES} ${target} CACHE INTERNAL "")
+  set_property(GLOBAL APPEND PROPERTY ZELLVANE_MODULE_TARGETS "${target} backend:${backend}")
 endfunction()
 
 # A program that may load modules gives them its symbols.
