@@ -1,5 +1,7 @@
 # make run: set up, build and run the saver (or, with no display, render a preview).
 # make test: set up, build and pass every test, also under the sanitizers.
+# make check: the quick loop while working, the unit, command-line and
+#   layering tests of the default build (about a minute after a build).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
@@ -15,7 +17,7 @@ $(error $(missing))
 endif
 endif
 
-.PHONY: all deps test-deps build run test unit-test sanitize-test fuzz-test windows windows-test bench clean install uninstall package gallery
+.PHONY: all deps test-deps build run check test unit-test sanitize-test fuzz-test windows windows-test bench clean install uninstall package gallery
 
 all: build
 
@@ -43,6 +45,10 @@ unit-test: test-deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+check: test-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L '^(unit|cli|layers)$$'
+
 sanitize-test: test-deps
 	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -65,7 +71,9 @@ windows-test: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zellvane_tests e2e_preview_host
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --no-tests=error
 
-test: unit-test fuzz-test sanitize-test windows-test
+# Each stage in turn, then how long each took.
+test:
+	@MAKE="$(MAKE)" tools/stages unit-test fuzz-test sanitize-test windows-test
 
 gallery: build
 	tools/gallery $(BUILD)/bin docs/gallery

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The README's recipe for X without XScreenSaver: xautolock -time 1 -locker
-# 'zellvane /s; i3lock -n'. The saver starts after the idle minute
-# (xautolock's least) with the desktop as its picture, a key ends it, the
-# locker takes over at once, and no saver comes while the locker runs:
-# xautolock counts a new idle time only once the whole command has ended.
+# 'zellvane /s; i3lock -n'. The saver, started as xautolock starts it (here
+# at once, by -locknow, rather than after the idle minute that is
+# xautolock's own business), shows the desktop as its picture, a key ends
+# it, the locker takes over at once, and no saver comes while the locker
+# runs: xautolock starts the command again only once it has ended.
 # i3lock is a stand-in that notes its start and waits.
 source "$(dirname "$0")/common.bash"
 command -v xautolock >/dev/null || { echo "skipped: xautolock is not installed"; exit 77; }
@@ -34,13 +35,15 @@ started=$(now_ms)
 PATH="$WORK/path:$PATH" xautolock -time 1 -locker 'zellvane /s; i3lock -n' >"$WORK/xautolock.log" 2>&1 &
 STARTED+=("$!")
 
-for ((i = 0; i < 1800; i++)); do
-  [[ -s $WORK/starts ]] && break
-  sleep 0.05
+# -locknow reaches the xautolock of this display once it has set up.
+for ((i = 0; i < 200; i++)); do
+  xautolock -locknow >/dev/null 2>&1
+  for ((j = 0; j < 4; j++)); do
+    [[ -s $WORK/starts ]] && break 2
+    sleep 0.05
+  done
 done
-read -r saver_at saver_pid <"$WORK/starts" || fail "the saver did not start within 90 s"
-# xautolock may count idle time from the server's start, a moment before its own.
-((saver_at - started >= 55000)) || fail "the saver started $((saver_at - started)) ms after xautolock, before the minute"
+read -r saver_at saver_pid <"$WORK/starts" || fail "xautolock did not start the saver within 40 s"
 for ((i = 0; i < 200; i++)); do
   saver_visible && break
   sleep 0.05
@@ -65,7 +68,10 @@ done
 read -r lock_at lock_pid lock_args <"$WORK/locks" || fail "the locker did not start after the saver ended"
 [[ $lock_args == -n ]] || fail "the locker was given \"$lock_args\""
 echo "ok: the locker started $((lock_at - key_at)) ms after the key"
-sleep 10
+# Asked again while the locker runs, xautolock starts nothing: it answers
+# -locknow at its next look (a second apart), so two of them have passed.
+xautolock -locknow
+sleep 2.5
 (($(wc -l <"$WORK/starts") == 1)) || fail "a saver started while the locker ran: $(cat "$WORK/starts")"
-echo "ok: no saver in the 10 s after the key, while the locker runs"
+echo "ok: no saver while the locker runs, asked for one"
 kill "$lock_pid"
