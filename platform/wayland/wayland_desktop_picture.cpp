@@ -7,6 +7,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <new>
+
 #include "platform/wayland/wayland_desktop_picture.h"
 
 namespace {
@@ -23,6 +25,23 @@ void LayInto(const DesktopPicture& picture, PixelSurface* screen) {
     }
 }
 
+// KWin's, else the portal's; *why says why neither gave one.
+PictureAnswer TakeFromDesktop(sd_bus* bus, const PictureBounds& bounds, DesktopPicture* picture, std::string* why) {
+    std::string kwinWhy;
+    PictureAnswer answer = TakeKWinScreenshot(bus, bounds, picture, &kwinWhy);
+    if (answer == PICTURE_FAILED) *why = kwinWhy;
+    if (answer != PICTURE_UNAVAILABLE) return answer;
+    answer = TakePortalScreenshot(bus, bounds, picture, why);
+    // KWin's refusal says what to do; what the portal said after it does not.
+    if (answer != PICTURE_TAKEN && !kwinWhy.empty())
+        *why = kwinWhy + "; the saver cannot start";
+    else if (answer == PICTURE_UNAVAILABLE)
+        *why =
+            "the Wayland compositor offers no wlr-screencopy, and neither KWin's screenshot interface nor the "
+            "desktop portal's (xdg-desktop-portal) gave a picture; the saver cannot start";
+    return answer;
+}
+
 bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) {
@@ -32,22 +51,18 @@ bool TakeDesktopPicture(PixelSurface* screen, std::string* why) {
         return false;
     }
     DesktopPicture picture;
-    std::string kwinWhy;
+    PictureAnswer answer = PICTURE_FAILED;
     // The desktop knows its caller by /proc/PID (its executable, its root),
     // which a process that is not dumpable hides; the saver makes itself
     // so to keep the picture out of core files, and again once it has it.
     prctl(PR_SET_DUMPABLE, 1);
-    PictureAnswer answer = TakeKWinScreenshot(bus, &picture, &kwinWhy);
-    if (answer == PICTURE_UNAVAILABLE) answer = TakePortalScreenshot(bus, &picture, why);
+    try {
+        answer = TakeFromDesktop(bus, BoundsFor(*screen), &picture, why);
+    } catch (const std::bad_alloc&) {
+        *why = "not enough memory for the desktop's picture; the saver cannot start";
+    }
     prctl(PR_SET_DUMPABLE, 0);
     sd_bus_flush_close_unref(bus);
-    // KWin's refusal says what to do; what the portal said after it does not.
-    if (answer != PICTURE_TAKEN && !kwinWhy.empty())
-        *why = kwinWhy + "; the saver cannot start";
-    else if (answer == PICTURE_UNAVAILABLE)
-        *why =
-            "the Wayland compositor offers no wlr-screencopy, and neither KWin's screenshot interface nor the "
-            "desktop portal's (xdg-desktop-portal) gave a picture; the saver cannot start";
     if (answer != PICTURE_TAKEN) return false;
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {

@@ -9,13 +9,14 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/backend.h"
 #include "platform/ending_signals.h"
 #include "platform/wayland/wayland_desktop_picture.h"
-#include "platform/wayland/wayland_internal.h"
+#include "platform/wayland/wayland_bus.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ std::string SelfPath() {
 constexpr const char* kService = "org.kde.KWin";
 constexpr const char* kPath = "/org/kde/KWin/ScreenShot2";
 constexpr const char* kInterface = "org.kde.KWin.ScreenShot2";
-constexpr uint64_t kTimeoutUs = 10'000'000;
+constexpr DWORD kTimeoutMs = 10000;
+// Rows are padded to a word or so; more is not a picture of the screen.
+constexpr uint32_t kMostPadding = 256;
 
 // QImage formats KWin sends: 32-bit words 0xAARRGGBB, or bytes R, G, B, A.
 constexpr uint32_t kFormatRgb32 = 4, kFormatArgb32 = 5, kFormatArgb32Premultiplied = 6;
@@ -49,16 +52,6 @@ int OnReply(sd_bus_message* reply, void* data, sd_bus_error*) {
     else
         call->reply = sd_bus_message_ref(reply);
     return 1;
-}
-
-bool HasOwner(sd_bus* bus, const char* name) {
-    sd_bus_message* reply = nullptr;
-    int owned = 0;
-    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                           nullptr, &reply, "s", name) >= 0)
-        sd_bus_message_read(reply, "b", &owned);
-    sd_bus_message_unref(reply);
-    return owned != 0;
 }
 
 struct Attributes {
@@ -102,10 +95,15 @@ bool Known(uint32_t format) {
            format == kFormatRgbx8888 || format == kFormatRgba8888 || format == kFormatRgba8888Premultiplied;
 }
 
+// The bytes the attributes promise, or 0 where they make no sense here.
+size_t Promised(const Attributes& a, const PictureBounds& bounds) {
+    if (a.type != "raw" || !Known(a.format) || a.width == 0 || a.height == 0 ||
+        !WithinBounds(a.width, a.height, bounds) || a.stride < 4 * a.width || a.stride - 4 * a.width > kMostPadding)
+        return 0;
+    return size_t{a.stride} * a.height;
+}
+
 bool Unpack(const std::vector<uint8_t>& data, const Attributes& a, DesktopPicture* picture) {
-    if (a.type != "raw" || !Known(a.format) || a.width == 0 || a.height == 0 || a.width > 32767 || a.height > 32767 ||
-        a.stride < 4 * a.width || data.size() < size_t{a.stride} * a.height)
-        return false;
     picture->width = static_cast<int32_t>(a.width);
     picture->height = static_cast<int32_t>(a.height);
     picture->pixels.resize(size_t{a.width} * a.height);
@@ -115,59 +113,87 @@ bool Unpack(const std::vector<uint8_t>& data, const Attributes& a, DesktopPictur
     return true;
 }
 
-// Runs the bus and drains the pipe until the reply has come and the pipe
-// is closed, or the time is up.
-bool Await(sd_bus* bus, int pipe, Call* call, std::vector<uint8_t>* data) {
-    DWORD start = MonotonicMilliseconds();
-    bool open = true;
-    while ((!call->answered || open) && MonotonicMilliseconds() - start < kTimeoutUs / 1000) {
-        int progress;
-        while ((progress = sd_bus_process(bus, nullptr)) > 0) {}
-        if (progress < 0) return false;
-        if (call->answered && !call->error.empty()) return false;
-        pollfd fds[3] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0},
-                         {open ? pipe : -1, POLLIN, 0},
-                         {EndingSignalFd(), POLLIN, 0}};
-        if (poll(fds, 3, 100) < 0 && errno != EINTR) return false;
-        if (EndingSignalSeen()) return false;
-        if (!(fds[1].revents & (POLLIN | POLLHUP))) continue;
-        uint8_t chunk[65536];
-        ssize_t got = read(pipe, chunk, sizeof chunk);
-        if (got > 0)
-            data->insert(data->end(), chunk, chunk + got);
-        else if (got == 0 || errno != EINTR)
-            open = false;
-    }
-    return call->answered && !open && call->reply;
+// The pipe read up to what the reply promises, or up to the largest
+// picture while the reply has not come; what KWin writes beyond is left.
+struct Pixels {
+    int fd = -1;
+    std::vector<uint8_t> data;
+    size_t wanted = 0;
+    bool known = false, open = true, overflowed = false;
+};
+
+void ReadPipe(Pixels* pixels) {
+    uint8_t chunk[65536];
+    // Past the largest picture is one byte too many; past what the reply
+    // promised is not read.
+    size_t room = pixels->wanted - pixels->data.size() + (pixels->known ? 0 : 1);
+    ssize_t got = read(pixels->fd, chunk, std::min(sizeof chunk, room));
+    if (got > 0)
+        pixels->data.insert(pixels->data.end(), chunk, chunk + got);
+    else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        pixels->open = false;
+    if (pixels->data.size() > pixels->wanted) pixels->overflowed = true;
+}
+
+// Runs the bus and drains the pipe until the reply has come and its
+// pixels have, the time is up, or a signal ends the saver.
+BusWait Await(sd_bus* bus, const PictureBounds& bounds, Call* call, Attributes* attributes, Pixels* pixels) {
+    auto done = [&] {
+        if (call->answered && !pixels->known) {
+            if (!call->reply || !ReadAttributes(call->reply, attributes)) return true;
+            size_t promised = Promised(*attributes, bounds);
+            if (promised == 0 || pixels->overflowed) return true;
+            pixels->known = true;
+            pixels->wanted = promised;
+            if (pixels->data.size() > promised) pixels->data.resize(promised);
+        }
+        if (pixels->overflowed || (pixels->known && pixels->data.size() == pixels->wanted)) return true;
+        return !pixels->open && call->answered;
+    };
+    return WaitOnBus(bus, kTimeoutMs, done, &pixels->fd, [&] {
+        ReadPipe(pixels);
+        if (!pixels->open) pixels->fd = -1;
+    });
 }
 
 }  // namespace
 
-PictureAnswer TakeKWinScreenshot(sd_bus* bus, DesktopPicture* picture, std::string* why) {
-    if (!HasOwner(bus, kService)) return PICTURE_UNAVAILABLE;
+PictureAnswer TakeKWinScreenshot(sd_bus* bus, const PictureBounds& bounds, DesktopPicture* picture, std::string* why) {
+    std::string kwin = BusNameOwner(bus, kService, kTimeoutMs);
+    if (kwin.empty()) return PICTURE_UNAVAILABLE;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) < 0) return PICTURE_UNAVAILABLE;
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) return PICTURE_UNAVAILABLE;
     sd_bus_message* message = nullptr;
     sd_bus_slot* slot = nullptr;
     Call call;
-    int r = sd_bus_message_new_method_call(bus, &message, kService, kPath, kInterface, "CaptureWorkspace");
+    int r = sd_bus_message_new_method_call(bus, &message, kwin.c_str(), kPath, kInterface, "CaptureWorkspace");
     if (r >= 0)
         r = sd_bus_message_append(message, "a{sv}h", 2, "include-cursor", "b", 0, "native-resolution", "b", 1, fds[1]);
-    if (r >= 0) r = sd_bus_call_async(bus, &slot, message, OnReply, &call, kTimeoutUs);
+    if (r >= 0) r = sd_bus_call_async(bus, &slot, message, OnReply, &call, uint64_t{kTimeoutMs} * 1000);
     sd_bus_message_unref(message);
     // The message holds its own copy of the writing end; ours must go so
     // that the pipe ends when KWin closes its copy.
     close(fds[1]);
-    std::vector<uint8_t> data;
-    bool done = r >= 0 && Await(bus, fds[0], &call, &data);
+    Pixels pixels;
+    pixels.fd = fds[0];
+    pixels.wanted = 4 * size_t(bounds.width) * size_t(bounds.height);
+    Attributes attributes;
+    BusWait wait = r >= 0 ? Await(bus, bounds, &call, &attributes, &pixels) : BUS_BROKEN;
     close(fds[0]);
     sd_bus_slot_unref(slot);
-    Attributes attributes;
-    bool taken = done && ReadAttributes(call.reply, &attributes) && Unpack(data, attributes, picture);
+    bool whole = wait == BUS_DONE && call.reply && !pixels.overflowed && pixels.wanted == Promised(attributes, bounds) &&
+                 pixels.data.size() == pixels.wanted;
+    bool taken = whole && Unpack(pixels.data, attributes, picture);
     sd_bus_message_unref(call.reply);
     if (taken) return PICTURE_TAKEN;
+    if (wait == BUS_ENDED) {
+        *why = "a signal ended the saver while it waited for the desktop's picture";
+        return PICTURE_FAILED;
+    }
     if (call.error == "org.kde.KWin.ScreenShot2.Error.NoAuthorized")
         *why = "KWin gives its screenshot only to the zellvane that an installed zellvane-saver.desktop names, not to " +
                SelfPath() + ": install it (sudo make install, or the package) and run the installed zellvane /s";
+    else if (call.reply && (pixels.overflowed || !Promised(attributes, bounds)))
+        *why = "KWin's screenshot does not fit the screen";
     return PICTURE_UNAVAILABLE;
 }

@@ -1,22 +1,21 @@
 // The desktop portal's screenshot (GNOME): the portal answers a request
 // with a signal carrying the URI of a PNG file, which is read and removed.
-// GNOME asks the user once whether unsandboxed programs may take
-// screenshots, and sends no answer while it asks: the wait is bounded, and
-// the line the user gets says what to allow. The question stays on the
-// screen after the saver has given up, for the user to answer.
-#include <png.h>
-#include <poll.h>
+// Anyone on the bus may send such a signal, so only the portal's own, on
+// the request's own path, is taken, and the file it names is treated as
+// hostile (wayland_portal_file.cpp). GNOME asks the user once whether
+// unsandboxed programs may take screenshots, and sends no answer while it
+// asks: the wait is bounded, and the line the user gets says what to allow.
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <systemd/sd-bus.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/ending_signals.h"
+#include "platform/wayland/wayland_bus.h"
 #include "platform/wayland/wayland_desktop_picture.h"
 
 namespace {
@@ -26,44 +25,71 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 // Long enough for the first screenshot of a session on a busy machine, and
 // for a user who is asked to read the question and answer it.
 constexpr DWORD kAnswerTimeoutMs = 30000;
-constexpr uint64_t kCallTimeoutUs = 25'000'000;
+// A call that needs no one to answer a question; the first may start the
+// service.
+constexpr DWORD kCallTimeoutMs = 10000;
+// The permission store answers from a small table, or not at all: then
+// the portal, which asks it too, would not answer either.
+constexpr DWORD kStoreTimeoutMs = 5000;
 
 struct Request {
+    std::string portal;  // the portal's unique name, known from its reply
+    std::string handle;
     bool answered = false;
     uint32_t response = 2;
     std::string uri;
 };
 
-int OnResponse(sd_bus_message* message, void* data, sd_bus_error*) {
-    auto* request = static_cast<Request*>(data);
-    request->answered = true;
-    if (sd_bus_message_read(message, "u", &request->response) < 0) return 0;
-    if (sd_bus_message_enter_container(message, 'a', "{sv}") < 0) return 0;
+void ReadResults(sd_bus_message* message, Request* request) {
+    if (sd_bus_message_enter_container(message, 'a', "{sv}") < 0) return;
     while (sd_bus_message_enter_container(message, 'e', "sv") > 0) {
         const char* key = nullptr;
         const char* uri = nullptr;
-        if (sd_bus_message_read(message, "s", &key) < 0) return 0;
+        if (sd_bus_message_read(message, "s", &key) < 0) return;
         if (!std::strcmp(key, "uri")) {
-            if (sd_bus_message_read(message, "v", "s", &uri) < 0) return 0;
+            if (sd_bus_message_read(message, "v", "s", &uri) < 0) return;
             request->uri = uri;
         } else if (sd_bus_message_skip(message, "v") < 0) {
-            return 0;
+            return;
         }
-        sd_bus_message_exit_container(message);
+        if (sd_bus_message_exit_container(message) < 0) return;
     }
+}
+
+// The portal answers after its reply to the call, so a Response before
+// that, or from anyone else, or on another path, is not the answer.
+int OnResponse(sd_bus_message* message, void* data, sd_bus_error*) {
+    auto* request = static_cast<Request*>(data);
+    const char* sender = sd_bus_message_get_sender(message);
+    const char* path = sd_bus_message_get_path(message);
+    if (request->answered || request->portal.empty() || !sender || request->portal != sender || !path ||
+        request->handle != path)
+        return 0;
+    uint32_t response = 2;
+    if (sd_bus_message_read(message, "u", &response) < 0) return 0;
+    request->answered = true;
+    request->response = response;
+    if (response == 0) ReadResults(message, request);
     return 0;
 }
 
+enum Permission { PERMISSION_GIVEN, PERMISSION_NOT_GIVEN, PERMISSION_UNKNOWN, PERMISSION_STORE_SILENT };
+
 // Whether the user already allowed screenshots to programs outside a
 // sandbox (they have no application id): else the portal asks.
-bool Allowed(sd_bus* bus) {
+Permission Allowed(sd_bus* bus) {
+    sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
+    std::string error;
+    BusWait wait = BUS_BROKEN;
+    if (sd_bus_message_new_method_call(bus, &call, "org.freedesktop.impl.portal.PermissionStore",
+                                       "/org/freedesktop/impl/portal/PermissionStore",
+                                       "org.freedesktop.impl.portal.PermissionStore", "Lookup") >= 0 &&
+        sd_bus_message_append(call, "ss", "screenshot", "screenshot") >= 0)
+        wait = CallOnBus(bus, call, kStoreTimeoutMs, &reply, &error);
+    sd_bus_message_unref(call);
     bool yes = false;
-    if (sd_bus_call_method(bus, "org.freedesktop.impl.portal.PermissionStore",
-                           "/org/freedesktop/impl/portal/PermissionStore",
-                           "org.freedesktop.impl.portal.PermissionStore", "Lookup", nullptr, &reply, "ss", "screenshot",
-                           "screenshot") >= 0 &&
-        sd_bus_message_enter_container(reply, 'a', "{sas}") >= 0) {
+    if (reply && sd_bus_message_enter_container(reply, 'a', "{sas}") >= 0) {
         while (sd_bus_message_enter_container(reply, 'e', "sas") > 0) {
             const char* app = nullptr;
             char** values = nullptr;
@@ -72,11 +98,23 @@ bool Allowed(sd_bus* bus) {
             }
             for (char** v = values; v && *v; ++v) free(*v);
             free(values);
-            sd_bus_message_exit_container(reply);
+            if (sd_bus_message_exit_container(reply) < 0) break;
         }
     }
     sd_bus_message_unref(reply);
-    return yes;
+    if (wait == BUS_TIMED_OUT) return PERMISSION_STORE_SILENT;
+    if (wait != BUS_DONE) return PERMISSION_UNKNOWN;
+    return yes ? PERMISSION_GIVEN : PERMISSION_NOT_GIVEN;
+}
+
+// A token no other program can guess, so that no one can take the
+// request's path before us.
+std::string NewToken() {
+    uint8_t bytes[8] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+    char text[3 * sizeof bytes] = "";
+    for (size_t i = 0; i < sizeof bytes; ++i) std::snprintf(text + 2 * i, 3, "%02x", bytes[i]);
+    return std::string("zellvane_") + text;
 }
 
 // The handle the portal will use: the request path it documents.
@@ -89,110 +127,94 @@ std::string RequestPath(sd_bus* bus, const std::string& token) {
     return std::string(kPortalPath) + "/request/" + sender + "/" + token;
 }
 
-// file:///a%20b.png: the path, unescaped; empty for any other URI.
-std::string PathOfUri(const std::string& uri) {
-    const std::string scheme = "file://";
-    if (uri.compare(0, scheme.size(), scheme) != 0) return {};
-    std::string path;
-    for (size_t i = scheme.size(); i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && isxdigit(uri[i + 1]) && isxdigit(uri[i + 2])) {
-            path += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            path += uri[i];
-        }
-    }
-    return path.empty() || path[0] != '/' ? std::string() : path;
+bool WatchResponse(sd_bus* bus, sd_bus_slot** slot, const std::string& path, Request* request) {
+    return sd_bus_match_signal(bus, slot, nullptr, path.c_str(), "org.freedesktop.portal.Request", "Response",
+                               OnResponse, request) >= 0;
 }
 
-bool ReadPng(const std::string& path, DesktopPicture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
-        png_image_free(&image);
-        return false;
+// Asks for the screenshot; BUS_DONE once the portal has taken the request.
+BusWait Ask(sd_bus* bus, const std::string& token, Request* request, sd_bus_slot** lateMatch) {
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    std::string error;
+    BusWait wait = BUS_BROKEN;
+    if (sd_bus_message_new_method_call(bus, &call, kPortal, kPortalPath, "org.freedesktop.portal.Screenshot",
+                                       "Screenshot") >= 0 &&
+        sd_bus_message_append(call, "sa{sv}", "", 3, "handle_token", "s", token.c_str(), "interactive", "b", 0,
+                              "modal", "b", 0) >= 0)
+        wait = CallOnBus(bus, call, kCallTimeoutMs, &reply, &error);
+    sd_bus_message_unref(call);
+    const char* handle = nullptr;
+    const char* sender = reply ? sd_bus_message_get_sender(reply) : nullptr;
+    if (wait == BUS_DONE && (!reply || !sender || sd_bus_message_read(reply, "o", &handle) < 0)) wait = BUS_BROKEN;
+    if (wait == BUS_DONE && request->handle != handle) {
+        // An older portal picks the path itself.
+        request->handle = handle;
+        if (!WatchResponse(bus, lateMatch, request->handle, request)) wait = BUS_BROKEN;
     }
-    image.format = PNG_FORMAT_BGRA;
-    picture->width = static_cast<int32_t>(image.width);
-    picture->height = static_cast<int32_t>(image.height);
-    picture->pixels.assign(size_t{image.width} * image.height, 0);
-    if (!png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    for (uint32_t& p : picture->pixels) p &= 0x00FFFFFFu;
-    return true;
+    if (wait == BUS_DONE) request->portal = sender;
+    sd_bus_message_unref(reply);
+    return wait;
 }
 
-enum WaitEnd { WAIT_ANSWERED, WAIT_TIMED_OUT, WAIT_ENDED };
+std::string WhyNoAnswer(BusWait wait, Permission permission) {
+    if (wait == BUS_ENDED) return "a signal ended the saver while it waited for the desktop's picture";
+    if (wait == BUS_BROKEN) return "the session's D-Bus failed while the saver waited for the desktop's picture";
+    if (permission == PERMISSION_NOT_GIVEN)
+        return "the desktop asks whether programs may take screenshots: choose Allow there (it asks once), then "
+               "the saver can start; this time it cannot";
+    return "the desktop portal gave no screenshot in " + std::to_string(kAnswerTimeoutMs / 1000) +
+           " s; the saver cannot start";
+}
 
-// Until the answer comes, the time is up, or a signal ends the saver.
-WaitEnd Wait(sd_bus* bus, const Request& request) {
-    DWORD start = MonotonicMilliseconds();
-    while (!request.answered) {
-        DWORD waited = MonotonicMilliseconds() - start;
-        if (waited >= kAnswerTimeoutMs) return WAIT_TIMED_OUT;
-        int r = sd_bus_process(bus, nullptr);
-        if (r < 0) return WAIT_TIMED_OUT;
-        if (r > 0) continue;
-        pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0},
-                         {EndingSignalFd(), POLLIN, 0}};
-        if (poll(fds, 2, static_cast<int>(std::min<DWORD>(kAnswerTimeoutMs - waited, 1000))) < 0 && errno != EINTR)
-            return WAIT_TIMED_OUT;
-        if (EndingSignalSeen()) return WAIT_ENDED;
+PictureAnswer Read(const Request& request, const PictureBounds& bounds, DesktopPicture* picture,
+                   std::string* why) {
+    if (request.response != 0) {
+        *why = "the desktop refused the screenshot: screenshots are denied to programs (the README says how to "
+               "allow them); the saver cannot start";
+        return PICTURE_FAILED;
     }
-    return WAIT_ANSWERED;
+    std::string path = PathOfFileUri(request.uri);
+    FileRead read = path.empty() ? FILE_UNREADABLE : ReadPortalFile(path, bounds, true, picture);
+    if (read == FILE_READ) return PICTURE_TAKEN;
+    *why = read == FILE_TOO_LARGE
+               ? "the desktop portal's screenshot is larger than the screen could be; the saver cannot start"
+               : "the desktop portal's screenshot could not be read; the saver cannot start";
+    return PICTURE_FAILED;
 }
 
 }  // namespace
 
-PictureAnswer TakePortalScreenshot(sd_bus* bus, DesktopPicture* picture, std::string* why) {
-    bool allowed = Allowed(bus);
-    std::string token = "zellvane" + std::to_string(getpid());
-    std::string path = RequestPath(bus, token);
-    if (path.empty()) return PICTURE_UNAVAILABLE;
-    Request request;
-    sd_bus_slot* match = nullptr;
-    // Watched before the call, so that a quick answer is not missed.
-    if (sd_bus_match_signal(bus, &match, nullptr, path.c_str(), "org.freedesktop.portal.Request", "Response",
-                            OnResponse, &request) < 0)
-        return PICTURE_UNAVAILABLE;
-    sd_bus_message* message = nullptr;
-    sd_bus_message* reply = nullptr;
-    int r = sd_bus_message_new_method_call(bus, &message, kPortal, kPortalPath, "org.freedesktop.portal.Screenshot",
-                                           "Screenshot");
-    if (r >= 0)
-        r = sd_bus_message_append(message, "sa{sv}", "", 3, "handle_token", "s", token.c_str(), "interactive", "b", 0,
-                                  "modal", "b", 0);
-    if (r >= 0) r = sd_bus_call(bus, message, kCallTimeoutUs, nullptr, &reply);
-    sd_bus_message_unref(message);
-    sd_bus_message_unref(reply);
-    if (r < 0) {
-        sd_bus_slot_unref(match);
-        return PICTURE_UNAVAILABLE;
-    }
-    WaitEnd end = Wait(bus, request);
-    sd_bus_slot_unref(match);
-    if (end != WAIT_ANSWERED) {
-        // The request ends here; GNOME leaves its question up, to be answered for next time.
-        sd_bus_call_method(bus, kPortal, path.c_str(), "org.freedesktop.portal.Request", "Close", nullptr, nullptr, "");
-        if (end == WAIT_ENDED) {
-            *why = "a signal ended the saver while it waited for the desktop's picture";
-            return PICTURE_FAILED;
-        }
-        *why = allowed ? "the desktop portal gave no screenshot in " + std::to_string(kAnswerTimeoutMs / 1000) +
-                             " s; the saver cannot start"
-                       : "the desktop asks whether programs may take screenshots: choose Allow there (it asks "
-                         "once), then the saver can start; this time it cannot";
+PictureAnswer TakePortalScreenshot(sd_bus* bus, const PictureBounds& bounds, DesktopPicture* picture,
+                                   std::string* why) {
+    Permission permission = Allowed(bus);
+    if (EndingSignalSeen()) {
+        *why = WhyNoAnswer(BUS_ENDED, permission);
         return PICTURE_FAILED;
     }
-    std::string file = PathOfUri(request.uri);
-    bool read = request.response == 0 && !file.empty() && ReadPng(file, picture);
-    if (!file.empty()) unlink(file.c_str());
-    if (read) return PICTURE_TAKEN;
-    *why = request.response == 0 ? "the desktop portal's screenshot could not be read; the saver cannot start"
-                                 : "the desktop refused the screenshot: screenshots are denied to programs (the "
-                                   "README says how to allow them); the saver cannot start";
+    if (permission == PERMISSION_STORE_SILENT) {
+        *why = "the desktop's permission store (xdg-permission-store) did not answer in " +
+               std::to_string(kStoreTimeoutMs / 1000) + " s; the saver cannot start";
+        return PICTURE_FAILED;
+    }
+    std::string token = NewToken();
+    Request request;
+    request.handle = token.empty() ? std::string() : RequestPath(bus, token);
+    if (request.handle.empty()) return PICTURE_UNAVAILABLE;
+    sd_bus_slot* match = nullptr;
+    sd_bus_slot* lateMatch = nullptr;
+    // Watched before the call, so that a quick answer is not missed.
+    if (!WatchResponse(bus, &match, request.handle, &request)) return PICTURE_UNAVAILABLE;
+    BusWait wait = Ask(bus, token, &request, &lateMatch);
+    if (wait == BUS_DONE) wait = WaitOnBus(bus, kAnswerTimeoutMs, [&request] { return request.answered; });
+    sd_bus_slot_unref(match);
+    sd_bus_slot_unref(lateMatch);
+    if (wait == BUS_DONE) return Read(request, bounds, picture, why);
+    if (request.portal.empty() && wait != BUS_ENDED) return PICTURE_UNAVAILABLE;
+    // The request ends here; GNOME leaves its question up, to be answered for next time.
+    if (!request.portal.empty())
+        sd_bus_call_method_async(bus, nullptr, request.portal.c_str(), request.handle.c_str(),
+                                 "org.freedesktop.portal.Request", "Close", nullptr, nullptr, "");
+    *why = WhyNoAnswer(wait, permission);
     return PICTURE_FAILED;
 }

@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
     if (sd_bus_open_user(&bus) < 0) return 1;
     DesktopPicture picture;
     std::string why;
-    PictureAnswer answer = TakeKWinScreenshot(bus, &picture, &why);
-    if (answer == PICTURE_UNAVAILABLE) answer = TakePortalScreenshot(bus, &picture, &why);
+    // Any desktop the tests make fits.
+    const PictureBounds bounds{8192, 8192};
+    PictureAnswer answer = TakeKWinScreenshot(bus, bounds, &picture, &why);
+    if (answer == PICTURE_UNAVAILABLE) answer = TakePortalScreenshot(bus, bounds, &picture, &why);
     sd_bus_flush_close_unref(bus);
     if (answer != PICTURE_TAKEN) {
         std::fprintf(stderr, "%s: no screenshot: %s\n", argv[0], why.c_str());
