@@ -232,6 +232,19 @@ int ScaledFontSize(const DialogFont& font) {
     return std::max(size, 1);
 }
 
+// A dense inch set for a small screen (Xft.dpi 960 on 1280x720) would
+// grow the dialog past the screen: it grows only as far as nine tenths of
+// the screen, leaving room for the window's frame.
+int FittingDpi(const DialogFont& font, const DialogTemplate* t) {
+    int width = DialogUnitsX(font, t->cx), height = DialogUnitsY(font, t->cy);
+    int screenWidth = DisplayWidth(fl_display, fl_screen) * 9 / 10;
+    int screenHeight = DisplayHeight(fl_display, fl_screen) * 9 / 10;
+    int dpi = font.dpi;
+    if (width > screenWidth) dpi = std::min(dpi, MulDiv(font.dpi, screenWidth, width));
+    if (height > screenHeight) dpi = std::min(dpi, MulDiv(font.dpi, screenHeight, height));
+    return std::max(dpi, 1);
+}
+
 }  // namespace
 
 DialogFont ChooseDialogFont(const DialogTemplate* t) {
@@ -242,6 +255,7 @@ DialogFont ChooseDialogFont(const DialogTemplate* t) {
     // The platform's average: the width of the 52 letters over 52, rounded.
     font.charWidth = (static_cast<int>(fl_width(kAlphabet)) / 26 + 1) / 2;
     font.charHeight = fl_height();
+    font.dpi = FittingDpi(font, t);
     font.size = ScaledFontSize(font);
     return font;
 }

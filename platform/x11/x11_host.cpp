@@ -4,6 +4,7 @@
 // desktop the host grabbed for them (a pixmap named by a property of the
 // window, scaled to the window when it is the whole desktop) or, without
 // one, what the window shows now. Our own window shows the desktop scaled.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -93,6 +94,11 @@ void FixSize(Window window, const StartRequest& request, int x, int y, int gravi
     XFree(hints);
 }
 
+// A host's window larger than the screen is seen only as far as the screen
+// goes: the saver works on that part, from the corner where hosts place it,
+// not on pixels nobody sees (nor with their memory).
+int VisibleSide(int side, int screenSide) { return std::min(side, screenSide); }
+
 }  // namespace
 
 bool UseHostWindow(const StartRequest& request, std::string* why) {
@@ -112,8 +118,8 @@ bool UseHostWindow(const StartRequest& request, std::string* why) {
     g_x11.root = a.root;
     g_x11.visual = a.visual;
     g_x11.depth = a.depth;
-    g_x11.width = a.width;
-    g_x11.height = a.height;
+    g_x11.width = VisibleSide(a.width, WidthOfScreen(a.screen));
+    g_x11.height = VisibleSide(a.height, HeightOfScreen(a.screen));
     g_x11.host = window;
     g_x11.source = window;
     return true;
@@ -154,6 +160,8 @@ void CloseOwnWindow() {
 // run ends and the host program starts it again. Our own window keeps its
 // size (the window manager was asked to keep it).
 void HostWindowResized(int width, int height) {
+    width = VisibleSide(width, DisplayWidth(g_x11.display, g_x11.screen));
+    height = VisibleSide(height, DisplayHeight(g_x11.display, g_x11.screen));
     if (!g_x11.host || g_x11.ownWindow || (width == g_x11.width && height == g_x11.height)) return;
     AskForNewRun(true);
     if (HWND window = ShownWindow()) PostMessage(window, WM_CLOSE, 0, 0);

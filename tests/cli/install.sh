@@ -78,6 +78,18 @@ said=$(env -i XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=nowhere-0 "$work/alone/zel
 code=$?
 [[ $code == 0 && $said == *"cannot load "*"zellvane-wayland.so"*"the saver cannot start"* ]] ||
   fail "a zellvane without its modules said (exit $code): $said"
+# A module cut short (an interrupted copy, a full disk) is named as damaged,
+# not loaded: the loader would fault on its missing pages.
+for bytes in 1024 4096; do
+  cut=$work/cut$bytes
+  mkdir -p "$cut/bin" "$cut/$libexecdir/zellvane"
+  cp "$root/bin/zellvane" "$cut/bin/"
+  head -c "$bytes" "$root/$libexecdir/zellvane/zellvane-wayland.so" >"$cut/$libexecdir/zellvane/zellvane-wayland.so"
+  said=$(env -i XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=nowhere-0 "$cut/bin/zellvane" --backend wayland /s 2>&1)
+  code=$?
+  [[ $code == 0 && $said == *"zellvane-wayland.so is damaged"*"the saver cannot start"* ]] ||
+    fail "a zellvane whose module is cut to $bytes bytes said (exit $code): $said"
+done
 
 # The icons: a PNG of each size, and a scalable one whose squares are the
 # 32x32 icon's pixels.

@@ -39,7 +39,7 @@ shoot() {  # WINDOW_ID FILE: the window with a margin of desktop around it
 measure() {  # NAME XFT_DPI|- XVFB_OPTIONS...
   local name=$1 xft=$2 pid id
   shift 2
-  start_xvfb 1600x1200 "$@"
+  start_xvfb "${MEASURE_SCREEN:-1600x1200}" "$@"
   xsetroot -solid '#008080'
   [[ $xft == - ]] || echo "Xft.dpi: $xft" | xrdb -merge
   rm -f "$WORK/dialog.err"
@@ -118,3 +118,11 @@ xft-over-physical 150 144 -dpi 192
 EOF_CASES
 
 echo "ok: the dialogs at 144 and 192 dpi"
+
+# An inch too dense for the screen: both dialogs still fit on it.
+MEASURE_SCREEN=1280x720 measure too-dense 960 -dpi 100
+read -r w h <<<"$DIALOG"
+((w <= 1280 && h <= 720)) || fail "Xft.dpi 960 on 1280x720: the configuration dialog is ${w}x$h"
+read -r w h <<<"$ABOUT"
+((w <= 1280 && h <= 720)) || fail "Xft.dpi 960 on 1280x720: the About box is ${w}x$h"
+echo "ok: Xft.dpi 960 on a 1280x720 screen: the configuration dialog ${DIALOG/ /x}, the About box ${ABOUT/ /x}"

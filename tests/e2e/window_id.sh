@@ -94,6 +94,17 @@ kill "$HOST"; wait "$HOST" 2>/dev/null
 expect_exit_zero "XSCREENSAVER_WINDOW" "the window's end"
 echo "ok: XSCREENSAVER_WINDOW: the host's picture shown ($other pixels), the end of the window gave 0"
 
+# A window far larger than the screen: the saver works on what can be seen,
+# not on 4 GB of pixels nobody sees.
+start_host 32767x32767+0+0 desktop
+XSCREENSAVER_WINDOW=$HOST_WINDOW start_in_window "a huge window" -root --mode random-black-out
+resident=$(awk '/^VmRSS:/ { print $2 }' "/proc/$SAVER/status")
+((resident < 100 * 1024)) || fail "a huge window: the saver holds $resident kB"
+kill -TERM "$SAVER"
+expect_exit_zero "a huge window" SIGTERM
+kill "$HOST"; wait "$HOST" 2>/dev/null
+echo "ok: a 32767x32767 window on a $SIZE screen: the saver held $resident kB and SIGTERM gave 0"
+
 # -root alone: the desktop itself is drawn on, in the profile's mode.
 write_profile "Random Black Out"
 read_screen "$WORK/before.rgb"
