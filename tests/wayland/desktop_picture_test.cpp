@@ -179,6 +179,7 @@ protected:
             stop_ = true;
             t.join();
         }
+        sd_bus_message_unref(held_);
         if (bus_) sd_bus_flush_close_unref(bus_);
         if (daemon_ > 0) {
             kill(daemon_, SIGTERM);
@@ -214,6 +215,7 @@ protected:
     pid_t daemon_ = -1;
     sd_bus* bus_ = nullptr;
     std::atomic<bool> stop_{false};
+    sd_bus_message* held_ = nullptr;
     std::vector<std::thread> services_;
 };
 
@@ -317,9 +319,10 @@ TEST_F(DesktopBus, OnlyThePortalsOwnAnswerIsTakenAndOnlyItsScreenshotRemoved) {
     EXPECT_TRUE(fs::exists(home_ / "Pictures/Screenshot-3.png"));
 }
 
-// A permission store that takes the call and never answers.
-int OnLookup(sd_bus_message* call, void*, sd_bus_error*) {
-    sd_bus_message_ref(call);  // held, never answered
+// A permission store that takes the call and never answers: it holds the
+// call until the test ends.
+int OnLookup(sd_bus_message* call, void* data, sd_bus_error*) {
+    *static_cast<sd_bus_message**>(data) = sd_bus_message_ref(call);
     return 1;
 }
 const sd_bus_vtable kSilentStoreVtable[] = {
@@ -335,7 +338,7 @@ TEST_F(DesktopBus, ASilentPermissionStoreIsNamed) {
     Serve("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
           kPortalVtable, &portal);
     Serve("org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
-          "org.freedesktop.impl.portal.PermissionStore", kSilentStoreVtable, nullptr);
+          "org.freedesktop.impl.portal.PermissionStore", kSilentStoreVtable, &held_);
     DesktopPicture picture;
     std::string why;
     EXPECT_EQ(TakePortalScreenshot(bus_, kBounds, &picture, &why), PICTURE_FAILED);
