@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's steps for GNOME or KDE Plasma as written, with an idle time
-# of 4 s in place of 600: installed into a private root, logging in starts
+# The README's steps for GNOME or KDE Plasma as written, with the desktop's
+# own screen blank or screen-off at 5 s, so that the idle starter picks 4 s
+# before it: installed into a private root, logging in starts
 # what the autostart entries name, an idle period shows the installed saver
 # and a key ends it; turned off for the user, the next session starts
 # nothing and its idle periods show nothing.
@@ -59,6 +60,10 @@ log_out() {
 }
 
 [[ $desktop == gnome ]] && user_steps gnome-on
+case $desktop in
+gnome) as_user gsettings set org.gnome.desktop.session idle-delay 5 || fail "gsettings failed" ;;
+kde) printf '[AC][DPMSControl]\nidleTime=5\n' >"$WORK/home/.config/powermanagementprofilesrc" ;;
+esac
 log_in
 ((${#AUTOSTARTED[@]} == 1)) || fail "logging in started ${#AUTOSTARTED[@]} programs"
 before=$(left)
