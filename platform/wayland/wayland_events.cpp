@@ -39,9 +39,12 @@ struct Seat {
     WPARAM buttons = 0;  // MK_ bits of the buttons held
     // The pointer in the saver's screen. Until the compositor first tells
     // where it is, it is taken to be where the first answer said, and every
-    // later place is measured from there.
+    // later place is measured from there; but a pointer that came while the
+    // saver shows came with a hand on it (GNOME makes a remote desktop's
+    // pointer as it first moves, and enters it already moved), so its first
+    // place is measured against that answer too.
     POINT place{0, 0};
-    bool known = false, answered = false;
+    bool known = false, answered = false, pointerNew = false;
     int32_t shiftX = 0, shiftY = 0;
     bool moved = false;
     bool keyboardHere = false;  // the keyboard's focus is on a saver's surface
@@ -77,7 +80,7 @@ void PointerAt(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
     double down = out->surfaceHeight > 0 ? double(out->bufferHeight) / out->surfaceHeight : 1;
     int32_t x = out->left + static_cast<int32_t>(std::floor(wl_fixed_to_double(sx) * across));
     int32_t y = out->top + static_cast<int32_t>(std::floor(wl_fixed_to_double(sy) * down));
-    if (!g_seat.known && g_seat.answered) {
+    if (!g_seat.known && g_seat.answered && !g_seat.pointerNew) {
         g_seat.shiftX = g_seat.place.x - x;
         g_seat.shiftY = g_seat.place.y - y;
     }
@@ -233,6 +236,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t caps) {
     }
     if (pointer && !g_seat.pointer) {
         g_seat.pointer = wl_seat_get_pointer(seat);
+        g_seat.pointerNew = WaylandShownWindow() != nullptr;
         wl_pointer_add_listener(g_seat.pointer, &kPointerListener, nullptr);
     } else if (!pointer && g_seat.pointer) {
         ReleasePointer();

@@ -125,19 +125,31 @@ read_screen() {  # FILE.rgb
 }
 
 # Keys come from one helper that runs as long as the test: its virtual
-# keyboard is made and warmed up once. A line to it is a key, and it answers
-# once the key is sent.
-start_keys() {
-  coproc KEYS { as_user exec "$HELPERS/desktop_key" "$DESKTOP_KIND" 2>>"$WORK/keys.err"; }
+# keyboard is made and warmed up once (not with "cold"). A line to it is a
+# key or a move, and it answers once that is sent. Its devices go with it.
+start_keys() {  # [cold]
+  coproc KEYS { as_user exec "$HELPERS/desktop_key" "$DESKTOP_KIND" ${1:+"$1"} 2>>"$WORK/keys.err"; }
   STARTED+=("$KEYS_PID")
   local reply=
   read -r -t 30 -u "${KEYS[0]}" reply
   [[ $reply == ready ]] || fail "the key helper did not start: $(cat "$WORK/keys.err")"
 }
 
+stop_keys() {
+  local pid=$KEYS_PID
+  exec {KEYS[1]}>&-
+  wait "$pid"
+}
+
 press_key() {
   local reply=
   echo key >&"${KEYS[1]}" && read -r -t 30 -u "${KEYS[0]}" reply && [[ $reply == sent ]]
+}
+
+move_pointer() {  # DX DY
+  local reply=
+  echo "move $1 $2" >&"${KEYS[1]}" && read -r -t 30 -u "${KEYS[0]}" reply && [[ $reply == sent ]] ||
+    fail "the pointer could not be moved by $1,$2"
 }
 
 # KWin gives screenshots only to programs whose desktop file claims its
@@ -363,6 +375,34 @@ check_saver() {
   echo "ok: a key ended it with 0 in $ELAPSED ms"
   wait_desktop_back "$ENTERED_BEFORE" || fail "the desktop does not show again after the saver ended"
   echo "ok: the desktop shows again"
+}
+
+# The saver appears under a pointer at rest: its first move ends the saver
+# once it takes the pointer more than three pixels (|dx|+|dy|) from where
+# it was, and not before.
+check_first_move() {
+  local start
+  write_profile "Random Black Out"
+  start_saver
+  move_pointer 2 1
+  sleep 0.5
+  has_exited "$SAVER" && fail "a first move of three pixels ended the saver"
+  ENTERED_BEFORE=$(entered)
+  start=$(now_ms)
+  move_pointer 2 0
+  wait_exit "$SAVER" "$start" 3000 || fail "a move to five pixels away after a first of three did not end the saver"
+  [[ $EXIT_CODE == 0 ]] || fail "a move ended the saver with exit code $EXIT_CODE"
+  wait_desktop_back "$ENTERED_BEFORE" || fail "the desktop does not show again after a move ended the saver"
+  echo "ok: a first move of three pixels kept the saver; one to five pixels away ended it in $ELAPSED ms"
+
+  start_saver
+  ENTERED_BEFORE=$(entered)
+  start=$(now_ms)
+  move_pointer -50 0
+  wait_exit "$SAVER" "$start" 3000 || fail "the first move, by 50 pixels, did not end the saver"
+  [[ $EXIT_CODE == 0 ]] || fail "the first move ended the saver with exit code $EXIT_CODE"
+  wait_desktop_back "$ENTERED_BEFORE" || fail "the desktop does not show again after the first move ended the saver"
+  echo "ok: the first move, by 50 pixels, ended the saver in $ELAPSED ms"
 }
 
 # Every mode the program lists starts, changes the picture and ends on a key.

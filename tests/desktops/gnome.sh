@@ -11,6 +11,24 @@ echo "ok: GNOME Shell runs"
 
 show_desktop
 check_saver
+check_first_move
+
+# GNOME makes a remote desktop's pointer only when it first moves, and
+# enters it into the saver's window already moved: on a seat without a
+# pointer, that first move ends the saver.
+stop_keys
+write_profile "Random Black Out"
+start_saver
+start_keys cold
+ENTERED_BEFORE=$(entered)
+start=$(now_ms)
+move_pointer 50 0
+wait_exit "$SAVER" "$start" 3000 || fail "the first move of a pointer that came with it did not end the saver"
+[[ $EXIT_CODE == 0 ]] || fail "a pointer that came ended the saver with exit code $EXIT_CODE"
+wait_desktop_back "$ENTERED_BEFORE" || fail "the desktop does not show again after a pointer that came ended the saver"
+echo "ok: the first move of a pointer that came with it ended the saver in $ELAPSED ms"
+stop_keys
+start_keys
 find "$WORK/home" -name '*.png' | grep -q . && fail "the portal's screenshots were left: $(find "$WORK/home" -name '*.png')"
 echo "ok: no screenshot file is left"
 check_modes

@@ -8,6 +8,7 @@ start_kwin_desktop
 show_desktop
 echo "ok: KWin runs"
 check_saver
+check_first_move
 check_modes
 check_idle
 

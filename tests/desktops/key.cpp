@@ -1,9 +1,10 @@
-// Presses and releases a key on the desktop, as a user would, for each line
-// read on stdin, and answers each with a line once it is sent: through
-// Mutter's remote desktop interface on GNOME, or KWin's fake input
-// protocol. One session serves the whole test: GNOME loses the first
-// events of a new virtual device, so a Shift and a one-pixel move warm it
-// up once, at the start.
+// Presses and releases a key on the desktop ("key"), or moves the pointer
+// ("move DX DY"), as a user would, for each line read on stdin, and answers
+// each with a line once it is sent: through Mutter's remote desktop
+// interface on GNOME, or KWin's fake input protocol. One session serves the
+// whole test: GNOME loses the first events of a new virtual device, so a
+// Shift and a one-pixel move warm it up once, at the start ("gnome cold":
+// not, so that its pointer appears only with the first move).
 #include <systemd/sd-bus.h>
 
 #include <cstdarg>
@@ -42,7 +43,7 @@ bool Keysym(uint32_t keysym) {
            Call(g_session.c_str(), kSession, "NotifyKeyboardKeysym", nullptr, "ub", keysym, 0);
 }
 
-bool StartMutter() {
+bool StartMutter(bool warm) {
     if (sd_bus_open_user(&g_bus) < 0) return false;
     sd_bus_message* reply = nullptr;
     const char* session = nullptr;
@@ -50,8 +51,13 @@ bool StartMutter() {
               sd_bus_message_read(reply, "o", &session) >= 0;
     if (ok) g_session = session;
     sd_bus_message_unref(reply);
-    return ok && Call(g_session.c_str(), kSession, "Start", nullptr, "") && Keysym(kKeysymShift) &&
-           Call(g_session.c_str(), kSession, "NotifyPointerMotionRelative", nullptr, "dd", 1.0, 0.0);
+    ok = ok && Call(g_session.c_str(), kSession, "Start", nullptr, "");
+    return ok && (!warm || (Keysym(kKeysymShift) &&
+                            Call(g_session.c_str(), kSession, "NotifyPointerMotionRelative", nullptr, "dd", 1.0, 0.0)));
+}
+
+bool MutterMove(double dx, double dy) {
+    return Call(g_session.c_str(), kSession, "NotifyPointerMotionRelative", nullptr, "dd", dx, dy);
 }
 
 wl_display* g_display = nullptr;
@@ -73,6 +79,11 @@ bool StartKWin() {
     return wl_display_roundtrip(g_display) >= 0;
 }
 
+bool KWinMove(double dx, double dy) {
+    org_kde_kwin_fake_input_pointer_motion(g_fake, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
+    return wl_display_roundtrip(g_display) >= 0;
+}
+
 bool KWinKey() {
     org_kde_kwin_fake_input_keyboard_key(g_fake, KEY_A, WL_KEYBOARD_KEY_STATE_PRESSED);
     org_kde_kwin_fake_input_keyboard_key(g_fake, KEY_A, WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -82,21 +93,25 @@ bool KWinKey() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool gnome = argc == 2 && !std::strcmp(argv[1], "gnome");
+    bool gnome = argc >= 2 && !std::strcmp(argv[1], "gnome");
     bool kwin = argc == 2 && !std::strcmp(argv[1], "kwin");
-    if (!gnome && !kwin) {
-        std::fprintf(stderr, "usage: %s gnome|kwin  (a key for each line on stdin)\n", argv[0]);
+    bool cold = gnome && argc == 3 && !std::strcmp(argv[2], "cold");
+    if ((!gnome && !kwin) || (gnome && argc == 3 && !cold) || argc > 3) {
+        std::fprintf(stderr, "usage: %s gnome [cold] | kwin  (a line on stdin: key, or move DX DY)\n", argv[0]);
         return 2;
     }
-    if (!(gnome ? StartMutter() : StartKWin())) {
+    if (!(gnome ? StartMutter(!cold) : StartKWin())) {
         std::fprintf(stderr, "%s: no way to send keys\n", argv[0]);
         return 1;
     }
     std::puts("ready");
     std::fflush(stdout);
     for (std::string line; std::getline(std::cin, line);) {
-        if (!(gnome ? Keysym(kKeysymA) : KWinKey())) {
-            std::fprintf(stderr, "%s: the key could not be sent\n", argv[0]);
+        double dx = 0, dy = 0;
+        bool move = std::sscanf(line.c_str(), "move %lf %lf", &dx, &dy) == 2;
+        bool sent = move ? (gnome ? MutterMove(dx, dy) : KWinMove(dx, dy)) : gnome ? Keysym(kKeysymA) : KWinKey();
+        if (!sent) {
+            std::fprintf(stderr, "%s: \"%s\" could not be sent\n", argv[0], line.c_str());
             return 1;
         }
         std::puts("sent");
