@@ -29,9 +29,9 @@ chmod -R a+rX "$root"
   fail "the README's install left no saver or no autostart entry in $root"
 echo "ok: installed as the README says, into $root"
 
-# The README's steps run as the user, where / is the private root.
+# The README's steps run as the user, with the private root's programs.
 user_steps() {  # NAME
-  readme_steps "$1" | short_times | sed "s#/etc/xdg/#$root/etc/xdg/#g" >"$WORK/$1.sh"
+  readme_steps "$1" | short_times >"$WORK/$1.sh"
   as_user env PATH="$root/usr/local/bin:/usr/bin:/bin" bash -e "$WORK/$1.sh" ||
     fail "the README's steps $1 failed: $(cat "$WORK/$1.sh")"
 }
