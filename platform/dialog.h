@@ -29,6 +29,7 @@ struct DialogTemplate {
 // Dialog and control styles, as the templates' style words carry them.
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;

@@ -15,10 +15,11 @@ constexpr DWORD kPushButton = kChild | BS_PUSHBUTTON | WS_TABSTOP;
 constexpr int16_t kStatic = -1;
 
 // The list is no tab stop, so the first focus falls on the check box. Its
-// height includes the dropped-down list.
+// height includes the dropped-down list, which shows ten modes and a scroll
+// bar when there are more.
 const DialogControl kConfigureControls[] = {
     {0, "static", kWrappingText, 5, 5, 60, 10, "Mode:"},
-    {IDC_MODE_LIST, "combobox", kChild | CBS_DROPDOWNLIST, 5, 15, 115, 100, ""},
+    {IDC_MODE_LIST, "combobox", kChild | CBS_DROPDOWNLIST | WS_VSCROLL, 5, 15, 115, 100, ""},
     {IDC_RANDOM_CHECK, "button", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 10, 61, 110, 15, "Pick Random Mode"},
     {IDOK, "button", kDefaultButton, 130, 5, 40, 15, "OK"},
     {IDCANCEL, "button", kPushButton, 130, 25, 40, 15, "Cancel"},

@@ -454,7 +454,7 @@ TEST_F(DialogsTest, TheConfigurationTemplateMatchesItsTable) {
     EXPECT_EQ(t->fontPointSize, 8);
     ExpectControls(t, {
                           {0, "static", 0x50020000, 5, 5, 60, 10, "Mode:"},
-                          {101, "combobox", 0x50000003, 5, 15, 115, 100, ""},
+                          {101, "combobox", 0x50200003, 5, 15, 115, 100, ""},
                           {102, "button", 0x50010003, 10, 61, 110, 15, "Pick Random Mode"},
                           {1, "button", 0x50010001, 130, 5, 40, 15, "OK"},
                           {2, "button", 0x50010000, 130, 25, 40, 15, "Cancel"},

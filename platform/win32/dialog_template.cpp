@@ -10,7 +10,6 @@ constexpr uint16_t kOrdinal = 0xFFFF;
 constexpr uint16_t kButtonAtom = 0x0080;
 constexpr uint16_t kStaticAtom = 0x0082;
 constexpr uint16_t kComboBoxAtom = 0x0085;
-constexpr DWORD WS_VSCROLL = 0x00200000;
 
 struct Writer {
     std::vector<uint16_t> out;
@@ -70,8 +69,7 @@ uint16_t ClassAtom(ControlKind kind) {
 void WriteControl(Writer* w, const DialogControl& c) {
     ControlKind kind = KindOfControl(c);
     w->Align();
-    // A list longer than its drop-down scrolls.
-    w->Dword(kind == CONTROL_DROPDOWN_LIST ? c.style | WS_VSCROLL : c.style);
+    w->Dword(c.style);
     w->Dword(0);
     w->Box(c.x, c.y, c.cx, c.cy);
     w->Word(static_cast<uint16_t>(c.id));

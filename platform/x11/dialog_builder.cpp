@@ -94,13 +94,15 @@ private:
 // gives it the focus and drops it down; the keys are the dialog manager's.
 class DropDownBox : public Fl_Choice {
 public:
-    DropDownBox(int x, int y, int w, int h, int listHeight) : Fl_Choice(x, y, w, h), listHeight_(listHeight) {}
+    DropDownBox(int x, int y, int w, int h, int listHeight, bool scrollBar)
+        : Fl_Choice(x, y, w, h), listHeight_(listHeight), scrollBar_(scrollBar) {}
 
     void DropDown() {
         ControlState list{CONTROL_DROPDOWN_LIST, {}, value(), 0};
         for (int i = 0; i < size() - 1; ++i) list.items.emplace_back(menu()[i].text ? menu()[i].text : "");
         DropDownPlace place{
-            window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, textfont(), textsize()};
+            window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, scrollBar_, textfont(),
+            textsize()};
         PassedKey passed{};
         int entry = DropDownList(
             place, list, [this](int marked) { Select(marked); }, &passed);
@@ -133,6 +135,7 @@ public:
 
 private:
     int listHeight_;
+    bool scrollBar_;
 };
 
 // Static text: left-aligned, clipped to the control, wrapped at word
@@ -207,7 +210,7 @@ Fl_Widget* NewWidget(HINSTANCE instance, const DialogControl& c, ControlKind kin
     case CONTROL_DROPDOWN_LIST: {
         // The control's height holds the closed box and the open list.
         int boxHeight = ScaledPixels(font, font.charHeight + kListFrame);
-        auto* list = new DropDownBox(x, y, w, boxHeight, h - boxHeight);
+        auto* list = new DropDownBox(x, y, w, boxHeight, h - boxHeight, (c.style & WS_VSCROLL) != 0);
         list->textfont(font.face);
         list->textsize(font.size);
         return list;

@@ -1,12 +1,15 @@
 // The open part of a drop-down list: a borderless window by the closed box
 // that holds the pointer and the keyboard while it is open, as FLTK's menus
-// do, but placed, marked and driven by the keys as the platform's list.
+// do, but placed, marked and driven by the keys as the platform's list. With
+// more entries than rows, and a template that asks for one, a scroll bar at
+// its right shows and moves the rows in view.
 #include "platform/x11/dialog_list.h"
 
 #include <algorithm>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Window.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/fl_draw.H>
 
 namespace {
@@ -17,8 +20,8 @@ constexpr int kIsoLeftTab = 0xfe20;  // what some keyboards send for Shift+Tab
 
 class OpenList : public Fl_Menu_Window {
 public:
-    OpenList(int x, int y, int w, int rows, int rowHeight, const ControlState& list, Fl_Font font, Fl_Fontsize size,
-             const std::function<void(int)>& select, PassedKey* passed)
+    OpenList(int x, int y, int w, int rows, int rowHeight, bool scrollBar, const ControlState& list, Fl_Font font,
+             Fl_Fontsize size, const std::function<void(int)>& select, PassedKey* passed)
         : Fl_Menu_Window(x, y, w, rows * rowHeight + 2 * kFrame),
           list_(list),
           rows_(rows),
@@ -27,6 +30,14 @@ public:
           size_(size),
           select_(select),
           passed_(passed) {
+        if (scrollBar && Count() > rows_) {
+            int barWidth = Fl::scrollbar_size();
+            bar_ = new Fl_Scrollbar(w - kFrame - barWidth, kFrame, barWidth, rows * rowHeight);
+            bar_->type(FL_VERTICAL);
+            bar_->linesize(1);
+            bar_->value(0, rows_, 0, Count());
+            bar_->callback([](Fl_Widget*, void* list) { static_cast<OpenList*>(list)->Scroll(); }, this);
+        }
         end();
         set_override();
         set_modal();
@@ -48,20 +59,28 @@ public:
         fl_color(FL_BLACK);
         fl_rect(0, 0, w(), h());
         fl_font(font_, size_);
+        int width = RowsWidth();
         for (int row = 0; row < rows_; ++row) {
             int entry = top_ + row;
             int y = kFrame + row * rowHeight_;
             bool marked = entry == marked_;
             fl_color(marked ? FL_SELECTION_COLOR : FL_WHITE);
-            fl_rectf(kFrame, y, w() - 2 * kFrame, rowHeight_);
+            fl_rectf(kFrame, y, width, rowHeight_);
             if (entry >= Count()) continue;
             fl_color(marked ? FL_WHITE : FL_BLACK);
-            fl_draw(list_.items[static_cast<size_t>(entry)].c_str(), kFrame + kTextInset, y,
-                    w() - 2 * (kFrame + kTextInset), rowHeight_, FL_ALIGN_LEFT | FL_ALIGN_CLIP, nullptr, 0);
+            fl_draw(list_.items[static_cast<size_t>(entry)].c_str(), kFrame + kTextInset, y, width - 2 * kTextInset,
+                    rowHeight_, FL_ALIGN_LEFT | FL_ALIGN_CLIP, nullptr, 0);
         }
+        if (bar_) draw_child(*bar_);
     }
 
     int handle(int event) override {
+        // The scroll bar takes the pointer over it, and the drag it began.
+        bool pointer = event != FL_KEYBOARD && event != FL_MOUSEWHEEL;
+        if (bar_ && pointer && (Fl::pushed() == bar_ || Fl::event_inside(bar_))) {
+            if (bar_->handle(event) && event == FL_PUSH) Fl::pushed(bar_);
+            return 1;
+        }
         switch (event) {
         case FL_KEYBOARD: {
             WPARAM key = 0;
@@ -118,8 +137,14 @@ private:
 
     void Scroll(int top) {
         top_ = std::max(0, std::min(top, Count() - rows_));
+        if (bar_) bar_->value(top_, rows_, 0, Count());
         redraw();
     }
+
+    // The rows the scroll bar's thumb now stands for.
+    void Scroll() { Scroll(bar_->value()); }
+
+    int RowsWidth() const { return w() - 2 * kFrame - (bar_ ? bar_->w() : 0); }
 
     void Finish(int entry) {
         picked_ = entry;
@@ -133,7 +158,8 @@ private:
 
     int EntryUnderPointer() const {
         int py = Fl::event_y_root() - y() - kFrame;
-        if (!PointerInside() || py < 0 || py >= rows_ * rowHeight_) return -1;
+        int px = Fl::event_x_root() - x() - kFrame;
+        if (!PointerInside() || py < 0 || py >= rows_ * rowHeight_ || px >= RowsWidth()) return -1;
         int entry = top_ + py / rowHeight_;
         return entry < Count() ? entry : -1;
     }
@@ -144,6 +170,7 @@ private:
     Fl_Fontsize size_;
     const std::function<void(int)>& select_;
     PassedKey* passed_;
+    Fl_Scrollbar* bar_ = nullptr;
     int top_ = 0;  // the entry in the first row
     int marked_ = -1;
     int picked_ = -1;
@@ -200,6 +227,7 @@ int DropDownList(const DropDownPlace& place, const ControlState& list, const std
     int height = rows * rowHeight + 2 * kFrame;
     int top = DropDownTop(place.y, place.height, height, sy, sh);
     int left = std::max(sx, std::min(place.x, sx + sw - place.width));
-    OpenList open(left, top, place.width, rows, rowHeight, list, place.font, place.size, select, passed);
+    OpenList open(left, top, place.width, rows, rowHeight, place.scrollBar, list, place.font, place.size, select,
+                  passed);
     return open.Run();
 }

@@ -12,10 +12,12 @@
 bool VirtualKeyOfEvent(WPARAM* key, UINT* modifiers);
 
 // Where the list drops down: the closed box on the screen, the largest
-// height the template gives the open list, and its text.
+// height the template gives the open list, whether it asks for a scroll bar
+// (WS_VSCROLL), and its text.
 struct DropDownPlace {
     int x, y, width, height;
     int listHeight;
+    bool scrollBar;
     Fl_Font font;
     Fl_Fontsize size;
 };

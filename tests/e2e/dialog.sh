@@ -4,7 +4,9 @@
 # Escape it leaves the profile as it was. The About box opens over it and
 # Enter closes it. From the keyboard alone: the arrows reach the mode list
 # and change its selection, Alt+Down and F4 drop it down whole on the screen,
-# the closed box follows the keys on the open list, and the default look (and Enter) follows the focused push button. With
+# with a scroll bar past ten modes, the closed box follows the keys on the
+# open list, and the default look (and Enter) follows the focused push
+# button. With
 # ZELLVANE_DIALOG_SHOTS=DIR set, pictures of the dialogs are written there.
 source "$(dirname "$0")/common.bash"
 SHOTS=${ZELLVANE_DIALOG_SHOTS:-}
@@ -191,6 +193,51 @@ xdotool key Return
 finish "Alt+Down, Up, Enter"
 grep -qx 'Mode=Slide Screen' "$PROFILE" || fail "the open list did not pick the entry: $(cat "$PROFILE")"
 echo "ok: Alt+Down and F4 drop the list down whole on the screen; Enter picks, Escape leaves it"
+
+# The colour of a pixel of the screen, as #RRGGBB.
+pixel() {  # X Y
+  xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+
+# Waits until the open list has drawn its top row (white, left of where a
+# scroll bar would be).
+list_drawn() {
+  local i
+  for ((i = 0; i < 40; i++)); do
+    [[ $(pixel $((X + WIDTH - 40)) $((Y + 4))) == "#FFFFFF" ]] && return 0
+    sleep 0.05
+  done
+  fail "the open list did not draw its rows"
+}
+
+# The template's list has room for ten rows. With the last mode selected
+# (its row marked, the top row not), ten modes show whole: the list's top
+# right corner is a row's white. More modes take a scroll bar there; a click
+# on it leaves the list open. Either way the keys reach every mode: Home,
+# Enter and Enter store the first.
+mapfile -t modes < <("$BIN/zellvane" --list-modes)
+write_profile "${modes[-1]}"
+open_dialog
+xdotool key Up
+drop_down key F4
+list_drawn
+corner=$(pixel $((X + WIDTH - 4)) $((Y + 4)))
+if ((${#modes[@]} <= 10)); then
+  [[ $corner == "#FFFFFF" ]] || fail "the list of ${#modes[@]} modes shows $corner at its right, not a row's white"
+else
+  [[ $corner != "#FFFFFF" ]] || fail "the list of ${#modes[@]} modes shows no scroll bar"
+  [[ -n $SHOTS ]] && xwd -root -silent | convert xwd:- -crop "$((WIDTH + 16))x$((HEIGHT + 16))+$((X - 8))+$((Y - 8))" \
+    +repage "$SHOTS/dialog-dropped-scrolled.png"
+  xdotool mousemove $((X + WIDTH - 4)) $((Y + HEIGHT - 4)) click 1
+  sleep 0.2
+  xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$POPUP" || fail "a click on the scroll bar closed the list"
+fi
+xdotool key Home Return
+popup_gone || fail "Enter did not close the open list"
+xdotool key Return
+finish "F4, Home, Enter, Enter"
+grep -qx "Mode=${modes[0]}" "$PROFILE" || fail "Home on the open list did not pick the first mode: $(cat "$PROFILE")"
+echo "ok: the open list of ${#modes[@]} modes shows them all, with a scroll bar past ten"
 
 # The dropped-down list as the platform's dialog manager runs it (the Windows
 # build's tests give its dialog the same keys): the closed box shows each
