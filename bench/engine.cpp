@@ -41,25 +41,18 @@ constexpr double kMinSeconds = 0.3;
 constexpr int kBatchTicks = 20;
 constexpr double kTargetRatio = 1.5;
 
-// Pixel reads and writes of one tick, as each mode makes them (at most; a
-// mode may skip a write). Smear Right's depend on the width.
+// Pixel reads and writes of one tick, as the mode's row gives them.
 struct TickWork {
     int reads, writes;
 };
 
 TickWork WorkOf(int16_t mode, int16_t width) {
-    EffectProc effect = ModeTable[mode].effect;
-    if (effect == SmearRight) return {width - 1, width};
-    if (effect == RandomBlackOut) return {0, 100};
-    if (effect == FlipScreen) return {200, 200};
-    if (effect == FadeToSymmetry || effect == RisingStripes) return {400, 400};
-    return {100, 100};
+    const ModeEntry& m = ModeTable[mode];
+    return {m.reads.On(kPixelsPerTick, width), m.writes.On(kPixelsPerTick, width)};
 }
 
-bool UsesColorTable(int16_t mode) {
-    EffectProc effect = ModeTable[mode].effect;
-    return effect == ColorShift || effect == RandomDiscolor || effect == RandomWashOut || effect == RisingStripes;
-}
+// The colour table appears when a mode first keeps a colour it met.
+bool UsesColorTable() { return g_colorTable != nullptr; }
 
 // The builtin picture of each size, drawn once and copied in for each run.
 std::map<std::string, std::vector<COLORREF>> g_pictures;
@@ -89,9 +82,9 @@ PixelSurface* StartRun(const ScreenSize& size, int16_t mode) {
     return screen;
 }
 
-void WarmUp(int16_t mode) {
+void WarmUp() {
     for (int i = 0; i < kWarmUpTicks; ++i) SaverTick(nullptr);
-    if (!UsesColorTable(mode)) return;
+    if (!UsesColorTable()) return;
     for (int i = 0; i < kMaxTableWarmUpTicks && ColorCount() < kColorTableSize; ++i) SaverTick(nullptr);
 }
 
@@ -125,7 +118,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // be shared and a disturbed batch only ever takes longer.
 void ModeAgainstBaseline(benchmark::State& state, ScreenSize size, int16_t mode) {
     PixelSurface* screen = StartRun(size, mode);
-    WarmUp(mode);
+    WarmUp();
     const TickWork work = WorkOf(mode, size.width);
     double bestTick = 1e30, bestBaseline = 1e30;
     for (auto _ : state) {
@@ -141,7 +134,7 @@ void ModeAgainstBaseline(benchmark::State& state, ScreenSize size, int16_t mode)
     state.counters["tick_ns"] = bestTick;
     state.counters["base_ns"] = bestBaseline;
     state.counters["ratio"] = bestTick / bestBaseline;
-    if (UsesColorTable(mode)) state.counters["colors"] = ColorCount();
+    if (UsesColorTable()) state.counters["colors"] = ColorCount();
 }
 
 std::string Key(const ScreenSize& size, int16_t mode) { return std::string(size.name) + "/" + ModeTable[mode].name; }

@@ -55,6 +55,7 @@ configure_file(data/changelog ${ZELLVANE_DATA_OUT}/changelog @ONLY)
 zellvane_compressed(${ZELLVANE_DATA_OUT}/changelog ZELLVANE_CHANGELOG)
 configure_file(data/copyright ${ZELLVANE_DATA_OUT}/copyright @ONLY)
 configure_file(data/zellvane.metainfo.xml ${ZELLVANE_DATA_OUT}/${ZELLVANE_APPSTREAM_ID}.metainfo.xml @ONLY)
+zellvane_configure_filled(data/zellvane.xml ${ZELLVANE_DATA_OUT}/zellvane.xml 72)
 add_custom_target(zellvane_data ALL DEPENDS ${ZELLVANE_ICONS} ${ZELLVANE_MAN_PAGES} ${ZELLVANE_CHANGELOG})
 
 set(ZELLVANE_PROGRAMS zellvane zellvane-render)
@@ -116,7 +117,7 @@ install(CODE "
     set(hosts_root \"\${installed}\")
     set(ZELLVANE_AUTOSTART_DIR \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
   endif()
-  file(INSTALL \"${CMAKE_SOURCE_DIR}/data/zellvane.xml\"
+  file(INSTALL \"${ZELLVANE_DATA_OUT}/zellvane.xml\"
     DESTINATION \"\${ZELLVANE_HOSTS_ROOT}/${CMAKE_INSTALL_DATADIR}/xscreensaver/config\")
   file(RELATIVE_PATH target \"\${hosts_root}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\"
     \"\${installed}/${CMAKE_INSTALL_BINDIR}/zellvane\")
@@ -152,12 +153,9 @@ set(CPACK_PACKAGE_NAME zellvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zellvane")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver that makes the frozen desktop decay")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Zellvane freezes the picture of the desktop and, ten times a second, one of\n\
-ten effects reads and rewrites its pixels: Black Hole, Color Shift, Fade to\n\
-Symmetry, Flip Screen, Random Black Out, Random Discolor, Random Wash Out,\n\
-Rising Stripes, Slide Screen and Smear Right. It runs on its own or as a\n\
-saver of XScreenSaver; zellvane-render runs it on a picture without a display.")
+zellvane_fill(CPACK_PACKAGE_DESCRIPTION 76 "Zellvane freezes the picture of the desktop and, ten times a
+  second, one of ${ZELLVANE_MODE_COUNT_WORD} effects reads and rewrites its pixels: ${ZELLVANE_MODE_NAMES}.
+  It runs on its own or as a saver of XScreenSaver; zellvane-render runs it on a picture without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -37,7 +37,7 @@ function(zellvane_windows_package target)
   find_program(ZIP_PROGRAM zip REQUIRED)
   set(stage ${CMAKE_BINARY_DIR}/package)
   set(zip ${CMAKE_BINARY_DIR}/zellvane-${PROJECT_VERSION}-windows-x64.zip)
-  configure_file(data/windows-readme.txt ${stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_BINARY_DIR}/data/windows-readme.txt ${stage}/README.txt COPYONLY)
   configure_file(LICENSE ${stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/zellvane.scr

@@ -22,6 +22,13 @@ void MeasureScreen() {
     ReleaseDC(desktop, dc);
 }
 
+// The display keeps account of every pixel a tick of the mode writes.
+void ReserveTickWrites(HWND window) {
+    HDC surface = GetDC(window);
+    ReserveChanges(surface, TickWrites(g_currentMode, g_screenWidth));
+    ReleaseDC(window, surface);
+}
+
 void StartRun(HWND window) {
     LoadString(g_instance, IDS_PROFILE_SECTION, g_sectionName, kSectionNameSize);
     SeedSaverRandom(LOWORD(GetCurrentTime()));
@@ -33,6 +40,7 @@ void StartRun(HWND window) {
         SaveModeSetting();
     }
     g_walkOrder = ModeTable[g_currentMode].walkOrder;
+    ReserveTickWrites(window);
     g_timerStarted = SetTimer(window, kSaverTimerId, kSaverTimerPeriod, nullptr);
 }
 

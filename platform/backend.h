@@ -80,6 +80,10 @@ void ForceTimerPeriod(UINT milliseconds);
 // The backend ends the run and asks for a new one (true), or takes that back.
 void AskForNewRun(bool again);
 
+// The change log of a backend's screen, empty, as large as ReserveChanges
+// last made it (until then none fit, and a tick shows the whole picture).
+void StartChangeLog(ChangeLog* log);
+
 // A backend's word to the user that does not stop the program (a grab that
 // another program holds, a picture that could not be read).
 void Notice(const std::string& text);

@@ -13,3 +13,8 @@ int GetDeviceCaps(HDC dc, int index);
 
 constexpr int BLACK_BRUSH = 4;
 HGDIOBJ GetStockObject(int object);
+
+// The most pixels the saver writes to the surface between two ReleaseDC:
+// the display keeps account of that many, and shows the whole picture when
+// more come.
+void ReserveChanges(HDC dc, uint32_t pixels);

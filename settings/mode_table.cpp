@@ -3,19 +3,20 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/geometry.h"
 #include "engine/walker.h"
 
 const ModeEntry ModeTable[] = {
-    {"Black Hole", BlackHole, WALK_RANDOM, ResetBlackHole},
-    {"Color Shift", ColorShift, WALK_ROWS, ResetColorShift},
-    {"Fade to Symmetry", FadeToSymmetry, WALK_RANDOM, nullptr},
-    {"Flip Screen", FlipScreen, WALK_ROWS, nullptr},
-    {"Random Black Out", RandomBlackOut, WALK_RANDOM, nullptr},
-    {"Random Discolor", RandomDiscolor, WALK_RANDOM, nullptr},
-    {"Random Wash Out", RandomWashOut, WALK_RANDOM, nullptr},
-    {"Rising Stripes", RisingStripes, WALK_ROWS_BACK, ResetRisingStripes},
-    {"Slide Screen", SlideScreen, WALK_SNAKE, ResetSlideScreen},
-    {"Smear Right", SmearRight, WALK_RANDOM, nullptr},
+    {"Black Hole", BlackHole, WALK_RANDOM, ResetBlackHole, FADES_TO_BLACK, kVisit, kVisit},
+    {"Color Shift", ColorShift, WALK_ROWS, ResetColorShift, KEEPS_MOVING, kVisit, kVisit},
+    {"Fade to Symmetry", FadeToSymmetry, WALK_RANDOM, nullptr, FADES_TO_BLACK, 4 * kVisit, 4 * kVisit},
+    {"Flip Screen", FlipScreen, WALK_ROWS, nullptr, KEEPS_MOVING, 2 * kVisit, 2 * kVisit},
+    {"Random Black Out", RandomBlackOut, WALK_RANDOM, nullptr, FADES_TO_BLACK, kNone, kVisit},
+    {"Random Discolor", RandomDiscolor, WALK_RANDOM, nullptr, KEEPS_MOVING, kVisit, kVisit},
+    {"Random Wash Out", RandomWashOut, WALK_RANDOM, nullptr, FADES_TO_BLACK, kVisit, kVisit},
+    {"Rising Stripes", RisingStripes, WALK_ROWS_BACK, ResetRisingStripes, KEEPS_MOVING, 4 * kVisit, 4 * kVisit},
+    {"Slide Screen", SlideScreen, WALK_SNAKE, ResetSlideScreen, KEEPS_MOVING, kVisit, kVisit},
+    {"Smear Right", SmearRight, WALK_RANDOM, nullptr, FADES_TO_BLACK, kRow - 1, kRow},
 };
 
 const int16_t g_modeCount = static_cast<int16_t>(sizeof ModeTable / sizeof ModeTable[0]);
@@ -67,4 +68,8 @@ bool ReadModeName(const std::string& text, int16_t* mode) {
 void ResetModeStates() {
     for (int16_t i = 0; i < g_modeCount; ++i)
         if (ModeTable[i].reset) ModeTable[i].reset();
+}
+
+uint32_t TickWrites(int16_t mode, int32_t width) {
+    return static_cast<uint32_t>(ModeTable[mode].writes.On(g_pixelsPerTick, width));
 }

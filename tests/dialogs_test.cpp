@@ -462,7 +462,9 @@ TEST_F(DialogsTest, TheConfigurationTemplateMatchesItsTable) {
                       });
 }
 
-TEST_F(DialogsTest, TheAboutTemplateMatchesItsTable) {
+// The About box's own text, and a static for each mode of the table under
+// the heading of its group, in two columns that overlap nothing.
+TEST_F(DialogsTest, TheAboutTemplateMatchesItsTableAndTheModes) {
     const DialogTemplate* t = FindDialogTemplate(g_instance, "About");
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->name, "ABOUT");
@@ -472,32 +474,57 @@ TEST_F(DialogsTest, TheAboutTemplateMatchesItsTable) {
     EXPECT_EQ(t->fontName, nullptr);
     const DWORD text = 0x50020000;
     const DWORD rule = 0x50000004;
+    const char* const kFading = "Some modes eventually fade the screen to black:";
+    const char* const kMoving = "The other modes move or recolor pixels on the screen:";
+    DialogTemplate own = *t;
+    std::vector<DialogControl> ownControls;
+    std::vector<const DialogControl*> modeControls(static_cast<size_t>(g_modeCount), nullptr);
+    for (size_t i = 0; i < t->controlCount; ++i) {
+        const DialogControl& c = t->controls[i];
+        int16_t mode = FindModeByName(c.text);
+        if (mode < 0) {
+            ownControls.push_back(c);
+            continue;
+        }
+        EXPECT_EQ(modeControls[static_cast<size_t>(mode)], nullptr) << c.text << " twice";
+        modeControls[static_cast<size_t>(mode)] = &c;
+    }
+    own.controls = ownControls.data();
+    own.controlCount = ownControls.size();
     ExpectControls(
-        t, {
-               {-1, "static", 0x50000003, 10, 9, 16, 16, "#100"},
-               {-1, "static", 0x5002000C, 34, 5, 145, 10, "A Screen Saver for Windows.  Version 1.1."},
-               {1, "button", 0x50010001, 185, 16, 40, 12, "OK"},
-               {-1, "static", rule, 7, 37, 224, 2, ""},
-               {-1, "static", text, 8, 43, 218, 17,
-                "Zellvane is a screen saver that contains a number of different modes for moving or erasing pixels "
-                "on the screen."},
-               {-1, "static", text, 8, 63, 219, 26,
-                "You can pick a mode from the pulldown list box; or if the \"Pick Ramdon Mode\" checkbox is "
-                "checked, Zellvane will randomly pick a new mode each time it starts up."},
-               {-1, "static", text, 8, 92, 165, 9, "Some modes eventually fade the screen to black:"},
-               {-1, "static", text, 21, 100, 71, 8, "Black Hole"},
-               {-1, "static", text, 21, 108, 68, 8, "Fade to Symmetry"},
-               {-1, "static", text, 21, 116, 67, 8, "Random Black Out"},
-               {-1, "static", text, 98, 100, 84, 8, "Random Wash Out"},
-               {-1, "static", text, 98, 108, 73, 8, "Smear Right"},
-               {-1, "static", text, 8, 127, 228, 9, "The other modes move or recolor pixels on the screen:"},
-               {-1, "static", text, 21, 136, 76, 8, "Color Shift"},
-               {-1, "static", text, 21, 144, 76, 8, "Flip Screen"},
-               {-1, "static", text, 21, 152, 76, 8, "Random Discolor"},
-               {-1, "static", text, 98, 136, 76, 8, "Rising Stripes"},
-               {-1, "static", text, 98, 144, 76, 8, "Slide Screen"},
-               {-1, "static", rule, 7, 166, 224, 2, ""},
-           });
+        &own, {
+                  {-1, "static", 0x50000003, 10, 9, 16, 16, "#100"},
+                  {-1, "static", 0x5002000C, 34, 5, 145, 10, "A Screen Saver for Windows.  Version 1.1."},
+                  {1, "button", 0x50010001, 185, 16, 40, 12, "OK"},
+                  {-1, "static", rule, 7, 37, 224, 2, ""},
+                  {-1, "static", text, 8, 43, 218, 17,
+                   "Zellvane is a screen saver that contains a number of different modes for moving or erasing "
+                   "pixels on the screen."},
+                  {-1, "static", text, 8, 63, 219, 26,
+                   "You can pick a mode from the pulldown list box; or if the \"Pick Ramdon Mode\" checkbox is "
+                   "checked, Zellvane will randomly pick a new mode each time it starts up."},
+                  {-1, "static", text, 8, 92, 165, 9, kFading},
+                  {-1, "static", text, 8, 127, 228, 9, kMoving},
+                  {-1, "static", rule, 7, 166, 224, 2, ""},
+              });
+    // Each name starts below the top of its heading and ends above the next.
+    const int fadingHeading = 92, movingHeading = 127, bottom = 166;
+    for (int16_t mode = 0; mode < g_modeCount; ++mode) {
+        const DialogControl* c = modeControls[static_cast<size_t>(mode)];
+        SCOPED_TRACE(ModeTable[mode].name);
+        ASSERT_NE(c, nullptr) << "not in the About box";
+        EXPECT_EQ(c->style, text);
+        EXPECT_TRUE(c->x == 21 || c->x == 98) << "not in a column: x " << c->x;
+        bool fades = ModeTable[mode].end == FADES_TO_BLACK;
+        EXPECT_GT(c->y, fades ? fadingHeading : movingHeading);
+        EXPECT_LE(c->y + c->cy, fades ? movingHeading : bottom);
+        for (int16_t other = 0; other < mode; ++other) {
+            const DialogControl* o = modeControls[static_cast<size_t>(other)];
+            if (!o) continue;
+            bool apart = c->x + c->cx <= o->x || o->x + o->cx <= c->x || c->y + c->cy <= o->y || o->y + o->cy <= c->y;
+            EXPECT_TRUE(apart) << "overlaps " << o->text;
+        }
+    }
 }
 
 TEST_F(DialogsTest, TheIconIs32By32InTheSixteenVgaColours) {

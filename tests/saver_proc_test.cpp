@@ -1,5 +1,6 @@
 // The saver window's procedure: what the start of a run sets up, what a
 // tick does, and the messages it keeps from the default handling.
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/walker.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
+#include "host/saver_proc.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "resources/module.h"
@@ -196,6 +199,32 @@ TEST_F(SaverProcTest, TheSameClockGivesTheSameRun) {
     EXPECT_EQ(pictures[1], pictures[0]);
     StartOver();
     EXPECT_NE(pictures[0], Screen());
+}
+
+// The start of a run has the display keep account of every pixel a tick of
+// its mode writes, and no tick writes more than the mode's row says.
+TEST_F(SaverProcTest, EveryTickFitsTheChangeLogTheRunReserved) {
+    for (int16_t i = 0; i < g_modeCount; ++i) {
+        SCOPED_TRACE(kModes[i].name);
+        StartOver();
+        ChangeLog log{};
+        StartChangeLog(&log);
+        HeadlessScreen()->changes = &log;
+        SetProfile(kModes[i].name, "0");
+        ASSERT_TRUE(CreateSaverWindow(g_instance, nullptr));
+        const uint32_t most = TickWrites(i, kWidth);
+        EXPECT_GE(log.capacity, most);
+        uint32_t wrote = 0;
+        for (int tick = 0; tick < 40; ++tick) {
+            log.count = 0;
+            SaverTick(nullptr);
+            EXPECT_LE(log.count, most) << "tick " << tick;
+            wrote = std::max(wrote, log.count);
+        }
+        EXPECT_FALSE(log.overflow);
+        EXPECT_GT(wrote, most / 2);  // the row is a bound, not far above what a tick writes
+        HeadlessScreen()->changes = nullptr;
+    }
 }
 
 }  // namespace

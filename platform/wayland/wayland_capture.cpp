@@ -16,11 +16,7 @@
 
 namespace {
 
-// Every pixel a tick can write fits: Smear Right writes twice the width.
-constexpr uint32_t kChangeLogCapacity = 65536;
-
 PixelSurface g_screen{nullptr, 0, 0, nullptr};
-std::vector<uint32_t> g_changeIndexes;
 ChangeLog g_changes{nullptr, 0, 0, false};
 
 struct Capture {
@@ -232,8 +228,7 @@ bool CaptureOutputs(std::string* why) {
                    : "the Wayland compositor did not give the picture of its outputs; the saver cannot start";
         return false;
     }
-    g_changeIndexes.assign(kChangeLogCapacity, 0);
-    g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
+    StartChangeLog(&g_changes);
     g_screen.changes = &g_changes;
     return true;
 }
@@ -281,7 +276,5 @@ void FreeWaylandScreen() {
     DropFrames(&g_captures);
     std::free(g_screen.pixels);
     g_screen = {nullptr, 0, 0, nullptr};
-    g_changeIndexes.clear();
-    g_changeIndexes.shrink_to_fit();
     g_changes = {nullptr, 0, 0, false};
 }

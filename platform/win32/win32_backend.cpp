@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr uint32_t kChangeLogCapacity = 65536;
 // Changed pixels this close in a row go to the window as one rectangle.
 constexpr uint32_t kJoinGap = 8;
 
 PixelSurface g_screen{nullptr, 0, 0, nullptr};
 ChangeLog g_changes{nullptr, 0, 0, false};
-std::vector<uint32_t> g_changeIndexes;
 std::vector<int32_t> g_rects;  // x, y, width, height each
 uintptr_t g_host = 0;
 HWND g_shown = nullptr;
@@ -102,7 +100,6 @@ void Stop() {
     NativeReleaseSaver();
     g_screen = {nullptr, 0, 0, nullptr};
     g_changes = {nullptr, 0, 0, false};
-    g_changeIndexes = {};
     g_rects = {};
     g_host = 0;
     g_cursor = {0, 0};
@@ -135,8 +132,7 @@ StartAnswer StartSaver(const StartRequest& request, std::string* why) {
         return START_FAILED;
     }
     g_host = request.inHostWindow ? request.hostWindow : 0;
-    g_changeIndexes.assign(kChangeLogCapacity, 0);
-    g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
+    StartChangeLog(&g_changes);
     g_screen = {reinterpret_cast<COLORREF*>(picture.pixels), picture.width, picture.height, &g_changes};
     return START_READY;
 }

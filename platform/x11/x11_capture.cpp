@@ -18,13 +18,10 @@
 
 namespace {
 
-// Every pixel a tick can write fits: Smear Right writes twice the width.
-constexpr uint32_t kChangeLogCapacity = 65536;
 // Without shared memory the picture comes over in bands of this many rows.
 constexpr int kCaptureBandRows = 64;
 
 PixelSurface g_screen{nullptr, 0, 0, nullptr};
-std::vector<uint32_t> g_changeIndexes;
 ChangeLog g_changes{nullptr, 0, 0, false};
 bool g_pixelsInSharedMemory = false;
 
@@ -148,13 +145,12 @@ bool ReadPicture() {
 
 bool CaptureScreen(std::string* why) {
     if (g_screen.pixels) return true;
-    g_changeIndexes.assign(kChangeLogCapacity, 0);
     if (!ReadPicture()) {
         *why = "cannot read the picture of the " + std::to_string(g_x11.width) + "x" + std::to_string(g_x11.height) +
                " screen; the saver cannot start";
         return false;
     }
-    g_changes = {g_changeIndexes.data(), 0, kChangeLogCapacity, false};
+    StartChangeLog(&g_changes);
     g_screen.width = g_x11.width;
     g_screen.height = g_x11.height;
     g_screen.changes = &g_changes;
@@ -206,7 +202,5 @@ void FreeScreen() {
         std::free(g_screen.pixels);
     g_screen = {nullptr, 0, 0, nullptr};
     g_pixelsInSharedMemory = false;
-    g_changeIndexes.clear();
-    g_changeIndexes.shrink_to_fit();
     g_changes = {nullptr, 0, 0, false};
 }
