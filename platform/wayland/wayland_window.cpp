@@ -10,8 +10,9 @@
 
 namespace {
 
-// How long the keyboard may take to come to the saver's surfaces.
-constexpr DWORD kKeyboardPatienceMs = 500;
+// How long the keyboard may take to come to the saver's surfaces: a busy
+// desktop gives it in a few hundred milliseconds.
+constexpr DWORD kKeyboardPatienceMs = 2000;
 
 HWND g_window = nullptr;
 
@@ -158,6 +159,9 @@ bool CoverAddedOutputs() {
 
 namespace {
 
+// A keyboard that goes meanwhile is not waited for.
+bool KeyboardHereOrNone() { return !SeatHasKeyboard() || KeyboardOnSaver(); }
+
 bool AllConfigured() {
     for (auto& out : g_wl.outputs)
         if (out->surface && !out->configured) return false;
@@ -186,12 +190,17 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
     LayCaptures();
     // Once more, so that the pointer's entry into the new surfaces arrives
     // before the window's first mouse move asks where the pointer is. The
-    // keyboard's comes with it, unless another program (a locker, another
-    // overlay) holds it: keys then go there, which the user should know.
+    // keyboard's comes with it, unless another program (a locker, a system
+    // dialog, another overlay) holds it: keys would then never end the
+    // saver, so it does not stay.
     Roundtrip();
-    if (SeatHasKeyboard() && !KeyboardOnSaver() && !DispatchUntil(KeyboardOnSaver, kKeyboardPatienceMs) &&
-        LastWaitEnd() == WAIT_SILENT)
-        Notice("another program holds the keyboard; keys may not reach the saver");
+    if (!DispatchUntil(KeyboardHereOrNone, kKeyboardPatienceMs)) {
+        if (LastWaitEnd() == WAIT_SILENT)
+            Notice("another program holds the keyboard (a system dialog, a locker), so keys could not end the saver; "
+                   "it ends");
+        WaylandHideWindow(window);
+        return false;
+    }
     return true;
 }
 

@@ -36,13 +36,16 @@ check_idle
 
 # The saver gives up with 0 and one line that says what to allow, leaving
 # no file: when screenshots were denied, and when GNOME asks (after a wait;
-# the question stays for the user to answer).
+# the question stays for the user to answer); and where keys could not end
+# it, it ends saying so.
 asked() {  # WHAT WORD
-  local start code
+  local start saver
   start=$(now_ms)
-  as_user "$BIN/zellvane" /s 2>"$WORK/asked.err"
-  code=$?
-  [[ $code == 0 ]] || fail "$1: exit code $code"
+  as_user exec "$BIN/zellvane" /s 2>"$WORK/asked.err" &
+  saver=$!
+  STARTED+=("$saver")
+  wait_exit "$saver" "$start" 60000 || fail "$1: the saver ran on: $(cat "$WORK/asked.err")"
+  [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
   [[ $(wc -l <"$WORK/asked.err") == 1 ]] && grep -q "$2" "$WORK/asked.err" ||
     fail "$1: the saver said: $(cat "$WORK/asked.err")"
   find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
@@ -52,3 +55,8 @@ permission SetPermission screenshot true screenshot "" "['no']"
 asked "screenshots denied" "README"
 permission DeletePermission screenshot screenshot ""
 asked "while GNOME asks" "Allow"
+
+# Allowed now, with the question still up: the saver would show beneath
+# GNOME's modal dialog, which keeps the keyboard from it.
+permission SetPermission screenshot true screenshot "" "['yes']"
+asked "under GNOME's dialog" "holds the keyboard"

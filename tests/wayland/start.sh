@@ -2,7 +2,8 @@
 # The start: a display that takes the connection and never answers has the
 # saver give up after its patience with one line and 0, and SIGTERM, SIGINT
 # or SIGHUP while it waits end it at once with 0 and not a word. Under sway,
-# a saver started while another overlay holds the keyboard says so.
+# a saver started while another overlay holds the keyboard, which keys could
+# not end, says so and ends with 0.
 source "$(dirname "$0")/common.bash"
 : "${SILENT_SOCKET:?SILENT_SOCKET names the silent display program}"
 
@@ -62,17 +63,12 @@ as_user exec env XDG_RUNTIME_DIR="$WORK/other" WAYLAND_DISPLAY="$RUNTIME/$WAYLAN
   2>"$WORK/saver.err" &
 SAVER=$!
 STARTED+=("$SAVER")
-for ((i = 0; i < 200; i++)); do
-  [[ -s $WORK/saver.err ]] && break
-  has_exited "$SAVER" && fail "the second overlay ended: $(cat "$WORK/saver.err")"
-  sleep 0.05
-done
-[[ $(cat "$WORK/saver.err") == "zellvane: another program holds the keyboard; keys may not reach the saver" ]] ||
+wait_exit "$SAVER" "$(now_ms)" 10000 || fail "beside another overlay holding the keyboard the saver ran on"
+[[ $EXIT_CODE == 0 ]] || fail "beside another overlay holding the keyboard the saver exited with $EXIT_CODE"
+[[ $(cat "$WORK/saver.err") == "zellvane: another program holds the keyboard (a system dialog, a locker), so keys could not end the saver; it ends" ]] ||
   fail "with another overlay holding the keyboard the saver said: $(cat "$WORK/saver.err")"
 has_exited "$HOLDER" && fail "the overlay holding the keyboard ended"
-echo "ok: beside another overlay holding the keyboard the saver said: $(cat "$WORK/saver.err")"
-for pid in "$SAVER" "$HOLDER"; do
-  start=$(now_ms)
-  kill -s TERM "$pid"
-  wait_exit "$pid" "$start" 3000 && [[ $EXIT_CODE == 0 ]] || fail "SIGTERM did not end a saver with 0"
-done
+echo "ok: beside another overlay holding the keyboard the saver ended in $ELAPSED ms with 0, saying: $(cat "$WORK/saver.err")"
+start=$(now_ms)
+kill -s TERM "$HOLDER"
+wait_exit "$HOLDER" "$start" 3000 && [[ $EXIT_CODE == 0 ]] || fail "SIGTERM did not end the overlay with 0"
