@@ -74,6 +74,7 @@ struct WaylandOutput {
     // Pixels changed since the last commit, for the damage of the next.
     std::vector<uint32_t> unshown;
     bool unshownAll = false;
+    bool black = false;  // its buffers did not fit: one black pixel covers it
     bool gone = false;
 
     bool Usable() const { return output && !gone && width > 0 && height > 0; }
@@ -156,6 +157,9 @@ bool CoverAddedOutputs();
 // wayland_present.cpp: the surfaces show the picture.
 bool StartShowing(WaylandOutput* out);
 void StopShowing(WaylandOutput* out);
+// Covers the output in black where its buffers do not fit; false when even
+// that cannot be done.
+bool ShowBlack(WaylandOutput* out);
 void WaylandPresent(PixelSurface* surface);
 
 // wayland_events.cpp

@@ -276,6 +276,10 @@ void FitBuffers(WaylandOutput* out) {
 // Fresh buffers of the configured size, the whole picture in the first: at
 // the start the output's picture as it was captured, where it fits.
 bool StartShowing(WaylandOutput* out) {
+    if (out->black && out->viewport) {
+        wl_fixed_t unset = wl_fixed_from_int(-1);
+        wp_viewport_set_source(out->viewport, unset, unset, unset, unset);
+    }
     FitBuffers(out);
     bool taken = TakeCapture(out, &out->buffers[0], &kBufferListener, out);
     if (!taken) LayCaptures();
@@ -286,6 +290,7 @@ bool StartShowing(WaylandOutput* out) {
             return false;
     }
     out->shown = nullptr;
+    out->black = false;
     out->givesBackShown = false;
     out->waits = 0;
     out->unshown.clear();
@@ -301,6 +306,27 @@ void StopShowing(WaylandOutput* out) {
     out->shown = nullptr;
     out->unshown.clear();
     out->unshownAll = false;
+    out->black = false;
+}
+
+// One black pixel stretched over the surface, for an output whose buffers
+// do not fit: the live desktop must never show beside the saver. It is the
+// middle of a black 3x3 buffer, so that a compositor that filters as it
+// scales finds black round its edges too, not nothing.
+bool ShowBlack(WaylandOutput* out) {
+    StopShowing(out);
+    ShmBuffer* b = &out->buffers[0];
+    if (!out->viewport || !MakeShmBuffer(3, 3, 12, WL_SHM_FORMAT_XRGB8888, b, nullptr, nullptr)) return false;
+    std::fill(b->pixels, b->pixels + 9, 0u);
+    if (g_wl.compositorVersion >= 3) wl_surface_set_buffer_scale(out->surface, 1);
+    wl_fixed_t one = wl_fixed_from_int(1);
+    wp_viewport_set_source(out->viewport, one, one, one, one);
+    wp_viewport_set_destination(out->viewport, out->surfaceWidth, out->surfaceHeight);
+    wl_surface_attach(out->surface, b->buffer, 0, 0);
+    Damage(out->surface, 0, 0, 3, 3);
+    wl_surface_commit(out->surface);
+    out->black = true;
+    return true;
 }
 
 // Called after each tick. Before the surfaces show, the log is only emptied:
@@ -310,7 +336,7 @@ void WaylandPresent(PixelSurface* surface) {
     if (!log || surface != WaylandScreen()) return;
     if (WaylandShownWindow() && (log->count || log->overflow)) {
         for (auto& out : g_wl.outputs) {
-            if (!out->surface || !out->configured || !out->picture.empty()) continue;
+            if (!out->surface || !out->configured || out->black || !out->picture.empty()) continue;
             NoteChanges(out.get(), ChangesOn(out.get(), surface, log), log->overflow);
             Commit(out.get());
         }

@@ -27,10 +27,14 @@ void Configured(WaylandOutput* out, int32_t width, int32_t height) {
     out->surfaceHeight = height;
     bool first = !out->configured;
     out->configured = true;
-    if ((first || resized) && !StartShowing(out)) {
-        Notice("no room for the saver's buffers on an output; it stays uncovered");
-        out->configured = false;
+    if (!(first || resized) || StartShowing(out)) return;
+    if (ShowBlack(out)) {
+        Notice("no room for the saver's buffers on an output; it shows black");
+        return;
     }
+    Notice("no room for the saver's buffers on an output, which would show the desktop; the saver ends");
+    out->configured = false;
+    PostInput(WM_CLOSE, 0, 0);
 }
 
 void OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height) {
