@@ -205,12 +205,12 @@ TEST_F(SaverProcTest, TheSameClockGivesTheSameRun) {
 // its mode writes, and no tick writes more than the mode's row says.
 TEST_F(SaverProcTest, EveryTickFitsTheChangeLogTheRunReserved) {
     for (int16_t i = 0; i < g_modeCount; ++i) {
-        SCOPED_TRACE(kModes[i].name);
+        SCOPED_TRACE(ModeTable[i].name);
         StartOver();
         ChangeLog log{};
         StartChangeLog(&log);
         HeadlessScreen()->changes = &log;
-        SetProfile(kModes[i].name, "0");
+        SetProfile(ModeTable[i].name, "0");
         ASSERT_TRUE(CreateSaverWindow(g_instance, nullptr));
         const uint32_t most = TickWrites(i, kWidth);
         EXPECT_GE(log.capacity, most);

@@ -231,6 +231,8 @@ else
   xdotool mousemove $((X + WIDTH - 4)) $((Y + HEIGHT - 4)) click 1
   sleep 0.2
   xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$POPUP" || fail "a click on the scroll bar closed the list"
+  # Back over the dialog, which has the keys where no window manager gives them.
+  xdotool mousemove $(at 90 40)
 fi
 xdotool key Home Return
 popup_gone || fail "Enter did not close the open list"
