@@ -79,13 +79,18 @@ idle GNOME --disable
   fail "--disable: $(cat "$WORK/out"): $(cat "$entry")"
 grep -qx 'Name=Zellvane after idle' "$entry" || fail "--disable left no name for the autostart settings to show"
 idle GNOME --enable 300
-((CODE == 0)) && ! grep -q Hidden "$entry" && grep -q '^Exec=".*/zellvane-idle" 300$' "$entry" ||
+((CODE == 0)) && ! grep -q Hidden "$entry" && grep -q '^Exec=/.*/zellvane-idle 300$' "$entry" ||
   fail "--enable 300: $(cat "$WORK/out"): $(cat "$entry")"
 idle GNOME --enable
-((CODE == 0)) && grep -q '^Exec=".*/zellvane-idle"$' "$entry" || fail "--enable without the system's entry: $(cat "$entry")"
+((CODE == 0)) && grep -q '^Exec=/.*/zellvane-idle$' "$entry" || fail "--enable without the system's entry: $(cat "$entry")"
 cp "$(dirname "$0")/../../data/zellvane-idle.desktop" "$WORK/xdg/autostart/"
 idle GNOME --enable
 ((CODE == 0)) && [[ ! -e $entry ]] || fail "--enable beside the system's entry left $entry"
+mkdir "$WORK/my bin"
+cp "$BIN/zellvane-idle" "$WORK/my bin/"
+BIN=$WORK/my\ bin idle GNOME --enable 30
+grep -qxF "Exec=\"$WORK/my bin/zellvane-idle\" 30" "$entry" || fail "a path with a blank in Exec=: $(cat "$entry")"
+rm "$entry"
 echo "ok: --disable, --enable 300 and --enable wrote, changed and removed the user's entry"
 
 # An entry zellvane-idle did not write stays as it is, a link too.

@@ -55,19 +55,21 @@ Found Inspect(const std::string& path) {
     return ENTRY_OTHER;
 }
 
-// A path as an Exec= argument: quoted, its specials escaped.
-std::string Quoted(const std::string& path) {
-    std::string quoted = "\"";
+// A path as an Exec= argument: quoted, its specials escaped, where it
+// holds a character the desktop entry format reserves.
+std::string ExecArgument(const std::string& path) {
+    std::string escaped;
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c == '%' ? "%%" : std::string(1, c);
+        if (c == '"' || c == '`' || c == '$' || c == '\\') escaped += '\\';
+        escaped += c == '%' ? "%%" : std::string(1, c);
     }
-    return quoted + "\"";
+    bool plain = path.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos;
+    return plain ? escaped : "\"" + escaped + "\"";
 }
 
 // The system's entry, with this program and the time in its Exec= line.
 std::string EntryText(uint32_t seconds, bool hidden) {
-    std::string exec = Quoted(ProgramFolder() + "zellvane-idle");
+    std::string exec = ExecArgument(ProgramFolder() + "zellvane-idle");
     if (seconds) exec += " " + std::to_string(seconds);
     std::istringstream lines(kSystemEntry);
     std::string text;
