@@ -37,6 +37,14 @@ struct ShmBuffer {
     bool staleAll = false;
 };
 
+// Where an output is in its life while the saver runs.
+enum class OutputLife {
+    kLaidOut,     // in the saver's screen: shows its part of it
+    kCame,        // came after the screen was laid out: to be covered
+    kOwnPicture,  // came later and covered: shows its own picture, frozen as it came
+    kGone,        // unplugged or disabled: its surface went with it
+};
+
 struct WaylandOutput {
     wl_output* output = nullptr;
     uint32_t globalName = 0;
@@ -49,9 +57,8 @@ struct WaylandOutput {
     int32_t modeWidth = 0, modeHeight = 0, transform = 0, scale = 1;
     // Its rectangle in the saver's screen, in the output's real pixels.
     int32_t left = 0, top = 0, pixelWidth = 0, pixelHeight = 0;
-    // Came after the saver's screen was laid out: it shows a picture of its
-    // own (pixelWidth x pixelHeight), frozen when it came, not the screen.
-    bool added = false;
+    OutputLife life = OutputLife::kLaidOut;
+    // Its own picture (pixelWidth x pixelHeight), once it is kOwnPicture.
     std::vector<COLORREF> picture;
 
     // The saver's window on it: a layer surface, or a fullscreen toplevel.
@@ -75,9 +82,8 @@ struct WaylandOutput {
     std::vector<uint32_t> unshown;
     bool unshownAll = false;
     bool black = false;  // its buffers did not fit: one black pixel covers it
-    bool gone = false;
 
-    bool Usable() const { return output && !gone && width > 0 && height > 0; }
+    bool Usable() const { return output && life != OutputLife::kGone && width > 0 && height > 0; }
 };
 
 struct WaylandDisplay {

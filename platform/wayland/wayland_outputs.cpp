@@ -104,17 +104,17 @@ void BindOutput(uint32_t name, uint32_t version) {
     out->version = std::min(version, kOutputVersion);
     out->output = static_cast<wl_output*>(wl_registry_bind(g_wl.registry, name, &wl_output_interface, out->version));
     wl_output_add_listener(out->output, &kOutputListener, out.get());
-    out->added = g_wl.width > 0;
+    out->life = g_wl.width > 0 ? OutputLife::kCame : OutputLife::kLaidOut;
     g_wl.outputs.push_back(std::move(out));
 }
 
 // An output unplugged while the saver runs takes its surface with it.
 void ForgetOutput(uint32_t name) {
     for (auto& out : g_wl.outputs) {
-        if (out->globalName != name || out->gone) continue;
+        if (out->globalName != name || out->life == OutputLife::kGone) continue;
         UncoverOutput(out.get());
         DropOutput(out.get());
-        out->gone = true;
+        out->life = OutputLife::kGone;
     }
 }
 

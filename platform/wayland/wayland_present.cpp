@@ -51,9 +51,10 @@ bool SameLayout(const WaylandOutput* out, const ShmBuffer* b, const PixelSurface
 // An output that came later shows its own picture, the others their part
 // of the saver's screen; what that does not cover is black.
 void WriteWhole(const WaylandOutput* out, ShmBuffer* b) {
-    PixelSurface own{const_cast<COLORREF*>(out->picture.data()), out->pixelWidth, out->pixelHeight, nullptr};
-    const PixelSurface* s = out->picture.empty() ? WaylandScreen() : &own;
-    int32_t left = out->picture.empty() ? out->left : 0, top = out->picture.empty() ? out->top : 0;
+    bool own = out->life == OutputLife::kOwnPicture;
+    PixelSurface picture{const_cast<COLORREF*>(out->picture.data()), out->pixelWidth, out->pixelHeight, nullptr};
+    const PixelSurface* s = own ? &picture : WaylandScreen();
+    int32_t left = own ? 0 : out->left, top = own ? 0 : out->top;
     int32_t from = std::clamp(-left, 0, b->width), to = std::clamp(s->width - left, from, b->width);
     for (int32_t y = 0; y < b->height; ++y) {
         uint32_t* row = b->pixels + static_cast<size_t>(y) * static_cast<size_t>(b->width);
@@ -336,7 +337,7 @@ void WaylandPresent(PixelSurface* surface) {
     if (!log || surface != WaylandScreen()) return;
     if (WaylandShownWindow() && (log->count || log->overflow)) {
         for (auto& out : g_wl.outputs) {
-            if (!out->surface || !out->configured || out->black || !out->picture.empty()) continue;
+            if (!out->surface || !out->configured || out->black || out->life != OutputLife::kLaidOut) continue;
             NoteChanges(out.get(), ChangesOn(out.get(), surface, log), log->overflow);
             Commit(out.get());
         }

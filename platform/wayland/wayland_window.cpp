@@ -144,11 +144,12 @@ void UncoverOutput(WaylandOutput* out) {
 bool CoverAddedOutputs() {
     std::vector<WaylandOutput*> added;
     for (auto& out : g_wl.outputs)
-        if (out->added && !out->gone && !out->surface) added.push_back(out.get());
+        if (out->life == OutputLife::kCame && !out->surface) added.push_back(out.get());
     if (added.empty()) return true;
     if (!LearnAddedOutputs(added)) return LastWaitEnd() != WAIT_LOST;
     for (WaylandOutput* out : added) {
-        out->added = false;
+        if (out->life == OutputLife::kGone) continue;
+        out->life = OutputLife::kOwnPicture;
         if (!out->Usable()) continue;
         if (!CaptureOwnPicture(out)) {
             if (LastWaitEnd() == WAIT_LOST) return false;
@@ -156,7 +157,8 @@ bool CoverAddedOutputs() {
                 Notice("the Wayland compositor did not give the picture of an output that came; it shows black");
             out->picture.assign(static_cast<size_t>(out->pixelWidth) * static_cast<size_t>(out->pixelHeight), 0);
         }
-        if (!out->gone && g_window) Cover(out);
+        // It may have gone while its picture was taken.
+        if (out->life == OutputLife::kOwnPicture && g_window) Cover(out);
     }
     return true;
 }
@@ -179,7 +181,7 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
     if (g_window || width <= 0 || height <= 0 || !g_wl.display) return false;
     g_window = window;
     for (auto& out : g_wl.outputs)
-        if (out->Usable() && !out->added) Cover(out.get());
+        if (out->Usable() && out->life == OutputLife::kLaidOut) Cover(out.get());
     DispatchUntil(AllConfigured);
     bool shown = false;
     for (auto& out : g_wl.outputs) shown = shown || out->configured;
