@@ -54,13 +54,13 @@ int OnActiveWatch(sd_bus_message* reply, void*, sd_bus_error*) {
 }
 
 int AskIdleWatch() {
-    return sd_bus_call_method_async(g_bus, nullptr, kService, kPath, kInterface, "AddIdleWatch", OnIdleWatch,
-                                    nullptr, "t", g_idleMs);
+    return sd_bus_call_method_async(g_bus, nullptr, kService, kPath, kInterface, "AddIdleWatch", OnIdleWatch, nullptr,
+                                    "t", g_idleMs);
 }
 
 int AskActiveWatch() {
-    return sd_bus_call_method_async(g_bus, nullptr, kService, kPath, kInterface, "AddUserActiveWatch",
-                                    OnActiveWatch, nullptr, "");
+    return sd_bus_call_method_async(g_bus, nullptr, kService, kPath, kInterface, "AddUserActiveWatch", OnActiveWatch,
+                                    nullptr, "");
 }
 
 int OnFired(sd_bus_message* message, void*, sd_bus_error*) {
@@ -80,9 +80,12 @@ int OnOwnerChanged(sd_bus_message* message, void*, sd_bus_error*) {
     const char *name = nullptr, *before = nullptr, *after = nullptr;
     if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0 || std::strcmp(name, kService)) return 0;
     g_idleWatch = g_activeWatch = 0;
-    if (*after) AskIdleWatch();
-    if (!*after) QueueIdleEvent(IDLE_LOST);
-    else if (!*before) QueueIdleEvent(IDLE_BACK);
+    if (!*after) {
+        QueueIdleEvent(IDLE_LOST);
+        return 0;
+    }
+    AskIdleWatch();
+    if (!*before) QueueIdleEvent(IDLE_BACK);  // a hand-over from one owner to another says nothing
     return 0;
 }
 
@@ -122,8 +125,8 @@ bool Start(uint32_t seconds, int wakeFd, std::string* why) {
         return false;
     }
     g_idleMs = uint64_t{seconds} * 1000u;
-    bool asked = sd_bus_match_signal_async(g_bus, nullptr, kService, kPath, kInterface, "WatchFired", OnFired,
-                                           nullptr, nullptr) >= 0 &&
+    bool asked = sd_bus_match_signal_async(g_bus, nullptr, kService, kPath, kInterface, "WatchFired", OnFired, nullptr,
+                                           nullptr) >= 0 &&
                  sd_bus_add_match_async(g_bus, nullptr, kOwnerRule, OnOwnerChanged, nullptr, nullptr) >= 0 &&
                  AskIdleWatch() >= 0;
     if (!asked || !AwaitFirstWatch(wakeFd)) {

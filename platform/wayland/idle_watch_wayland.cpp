@@ -66,8 +66,7 @@ bool Start(uint32_t seconds, int wakeFd, std::string* why) {
     wl_registry_add_listener(g_idle.registry, &kRegistryListener, nullptr);
     bool started = Answered(RoundtripDisplay(g_idle.display, wakeFd), name, why) && g_idle.seat && g_idle.notifier;
     if (started) {
-        g_idle.notification =
-            ext_idle_notifier_v1_get_idle_notification(g_idle.notifier, seconds * 1000u, g_idle.seat);
+        g_idle.notification = ext_idle_notifier_v1_get_idle_notification(g_idle.notifier, seconds * 1000u, g_idle.seat);
         ext_idle_notification_v1_add_listener(g_idle.notification, &kNotificationListener, nullptr);
         started = Answered(RoundtripDisplay(g_idle.display, wakeFd), name, why);
     }

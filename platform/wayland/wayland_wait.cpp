@@ -23,8 +23,7 @@ const wl_callback_listener kSyncListener = {OnSyncDone};
 
 }  // namespace
 
-WaitEnd DispatchDisplayUntil(wl_display* display, const std::function<bool()>& done, int wakeFd,
-                             uint32_t patienceMs) {
+WaitEnd DispatchDisplayUntil(wl_display* display, const std::function<bool()>& done, int wakeFd, uint32_t patienceMs) {
     if (!display) return WAIT_LOST;
     uint64_t start = NowMs();
     for (;;) {
@@ -57,7 +56,8 @@ WaitEnd RoundtripDisplay(wl_display* display, int wakeFd, uint32_t patienceMs) {
     bool answered = false;
     wl_callback* callback = wl_display_sync(display);
     wl_callback_add_listener(callback, &kSyncListener, &answered);
-    WaitEnd end = DispatchDisplayUntil(display, [&answered] { return answered; }, wakeFd, patienceMs);
+    WaitEnd end = DispatchDisplayUntil(
+        display, [&answered] { return answered; }, wakeFd, patienceMs);
     wl_callback_destroy(callback);
     return end;
 }

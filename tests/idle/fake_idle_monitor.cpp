@@ -77,8 +77,10 @@ void Fire(sd_bus* bus, uint32_t id) { sd_bus_emit_signal(bus, kPath, kInterface,
 // The user's input: user-active watches fire once and go.
 void Activity(sd_bus* bus) {
     for (Watch& w : g_watches) {
-        if (w.intervalMs) w.dueMs = NowMs() + w.intervalMs;
-        else Fire(bus, w.id);
+        if (w.intervalMs)
+            w.dueMs = NowMs() + w.intervalMs;
+        else
+            Fire(bus, w.id);
     }
     std::erase_if(g_watches, [](const Watch& w) { return !w.intervalMs; });
 }

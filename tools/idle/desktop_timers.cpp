@@ -75,8 +75,10 @@ std::string Gsettings(const char* schema, const char* key) {
         if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) == 0) break;
         char chunk[256];
         ssize_t got = read(out[0], chunk, sizeof chunk);
-        if (got > 0) text.append(chunk, static_cast<size_t>(got));
-        else if (got == 0 || errno != EINTR) break;
+        if (got > 0)
+            text.append(chunk, static_cast<size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
     }
     close(out[0]);
     if (started) {
@@ -96,7 +98,6 @@ DesktopTimer GnomeTimer() {
     if (words >> type >> number && type == "uint32") ParseCount(number, &seconds);
     return {"GNOME blanks the screen", seconds};
 }
-
 
 // A KDE configuration file's text: false when it is missing or not a
 // regular file of at most 64 KB.
@@ -122,8 +123,10 @@ std::string KdeValue(const std::string& text, const char* group, const char* key
     bool inside = false;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') inside = line == wanted;
-        else if (inside && line.compare(0, prefix.size(), prefix) == 0) return line.substr(prefix.size());
+        if (!line.empty() && line[0] == '[')
+            inside = line == wanted;
+        else if (inside && line.compare(0, prefix.size(), prefix) == 0)
+            return line.substr(prefix.size());
     }
     return {};
 }
@@ -135,8 +138,10 @@ DesktopTimer KdeTimer() {
     std::string folder = UserConfigFolder(), locker, power;
     uint32_t minutes = kKdeLockDefault / 60, off = kKdeScreenOffDefault;
     if (!folder.empty() && ReadKdeFile(folder + "/kscreenlockerrc", &locker)) {
-        if (KdeValue(locker, "Daemon", "Autolock") == "false") minutes = 0;
-        else ParseCount(KdeValue(locker, "Daemon", "Timeout"), &minutes);
+        if (KdeValue(locker, "Daemon", "Autolock") == "false")
+            minutes = 0;
+        else
+            ParseCount(KdeValue(locker, "Daemon", "Timeout"), &minutes);
     }
     if (!folder.empty() && ReadKdeFile(folder + "/powermanagementprofilesrc", &power) &&
         !ParseCount(KdeValue(power, "AC][DPMSControl", "idleTime"), &off))

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     if (disable) return DisableAutostart();
     uint32_t seconds = 0;
     if (argc > firstTime && !ParseSeconds(argv[firstTime], &seconds))
-        return Usage(argv[firstTime][0] == '-' ? "unknown option" : "the idle time must be a whole number of seconds, 1 to 86400");
+        return Usage(argv[firstTime][0] == '-' ? "unknown option"
+                                               : "the idle time must be a whole number of seconds, 1 to 86400");
     if (enable) {
         if (seconds) ChooseSeconds(seconds);
         return EnableAutostart(seconds);

@@ -6,8 +6,8 @@
 #include <string>
 
 struct SaverProcess {
-    pid_t pid = 0;    // 0: none runs
-    int pidFd = -1;   // readable once it has ended; -1 where the kernel has none
+    pid_t pid = 0;   // 0: none runs
+    int pidFd = -1;  // readable once it has ended; -1 where the kernel has none
 };
 
 // The zellvane program in this program's own folder.
