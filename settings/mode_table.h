@@ -25,7 +25,9 @@ constexpr PixelWork kNone{}, kVisit{1, 0, 0}, kRow{0, 1, 0};
 constexpr PixelWork operator*(int16_t n, PixelWork w) {
     return {static_cast<int16_t>(n * w.perVisit), static_cast<int16_t>(n * w.perRow), static_cast<int16_t>(n * w.more)};
 }
-constexpr PixelWork operator-(PixelWork w, int16_t n) { return {w.perVisit, w.perRow, static_cast<int16_t>(w.more - n)}; }
+constexpr PixelWork operator-(PixelWork w, int16_t n) {
+    return {w.perVisit, w.perRow, static_cast<int16_t>(w.more - n)};
+}
 
 struct ModeEntry {
     const char* name;

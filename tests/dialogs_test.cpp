@@ -491,22 +491,22 @@ TEST_F(DialogsTest, TheAboutTemplateMatchesItsTableAndTheModes) {
     }
     own.controls = ownControls.data();
     own.controlCount = ownControls.size();
-    ExpectControls(
-        &own, {
-                  {-1, "static", 0x50000003, 10, 9, 16, 16, "#100"},
-                  {-1, "static", 0x5002000C, 34, 5, 145, 10, "A Screen Saver for Windows.  Version 1.1."},
-                  {1, "button", 0x50010001, 185, 16, 40, 12, "OK"},
-                  {-1, "static", rule, 7, 37, 224, 2, ""},
-                  {-1, "static", text, 8, 43, 218, 17,
-                   "Zellvane is a screen saver that contains a number of different modes for moving or erasing "
-                   "pixels on the screen."},
-                  {-1, "static", text, 8, 63, 219, 26,
-                   "You can pick a mode from the pulldown list box; or if the \"Pick Ramdon Mode\" checkbox is "
-                   "checked, Zellvane will randomly pick a new mode each time it starts up."},
-                  {-1, "static", text, 8, 92, 165, 9, kFading},
-                  {-1, "static", text, 8, 127, 228, 9, kMoving},
-                  {-1, "static", rule, 7, 166, 224, 2, ""},
-              });
+    ExpectControls(&own,
+                   {
+                       {-1, "static", 0x50000003, 10, 9, 16, 16, "#100"},
+                       {-1, "static", 0x5002000C, 34, 5, 145, 10, "A Screen Saver for Windows.  Version 1.1."},
+                       {1, "button", 0x50010001, 185, 16, 40, 12, "OK"},
+                       {-1, "static", rule, 7, 37, 224, 2, ""},
+                       {-1, "static", text, 8, 43, 218, 17,
+                        "Zellvane is a screen saver that contains a number of different modes for moving or erasing "
+                        "pixels on the screen."},
+                       {-1, "static", text, 8, 63, 219, 26,
+                        "You can pick a mode from the pulldown list box; or if the \"Pick Ramdon Mode\" checkbox is "
+                        "checked, Zellvane will randomly pick a new mode each time it starts up."},
+                       {-1, "static", text, 8, 92, 165, 9, kFading},
+                       {-1, "static", text, 8, 127, 228, 9, kMoving},
+                       {-1, "static", rule, 7, 166, 224, 2, ""},
+                   });
     // Each name starts below the top of its heading and ends above the next.
     const int fadingHeading = 92, movingHeading = 127, bottom = 166;
     for (int16_t mode = 0; mode < g_modeCount; ++mode) {

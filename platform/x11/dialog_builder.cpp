@@ -100,9 +100,14 @@ public:
     void DropDown() {
         ControlState list{CONTROL_DROPDOWN_LIST, {}, value(), 0};
         for (int i = 0; i < size() - 1; ++i) list.items.emplace_back(menu()[i].text ? menu()[i].text : "");
-        DropDownPlace place{
-            window()->x_root() + x(), window()->y_root() + y(), w(), h(), listHeight_, scrollBar_, textfont(),
-            textsize()};
+        DropDownPlace place{window()->x_root() + x(),
+                            window()->y_root() + y(),
+                            w(),
+                            h(),
+                            listHeight_,
+                            scrollBar_,
+                            textfont(),
+                            textsize()};
         PassedKey passed{};
         int entry = DropDownList(
             place, list, [this](int marked) { Select(marked); }, &passed);
