@@ -160,7 +160,7 @@ void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w
 void StartCopy(Capture* c) {
     if (c->copying || c->done) return;
     c->copying = true;
-    if (!c->offered || !MakeShmBuffer(c->width, c->height, c->stride, c->format, &c->buffer, nullptr, nullptr)) {
+    if (!c->offered || !MakeShmBuffer(g_wl.shm, c->width, c->height, c->stride, c->format, &c->buffer, nullptr, nullptr)) {
         c->failed = c->done = true;
         return;
     }
@@ -248,7 +248,7 @@ bool CaptureOwnPicture(WaylandOutput* out) {
 
 // The picture as it came, when the output's buffers have its size and
 // format and the output shows it neither turned nor flipped.
-bool TakeCapture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_listener* listener, void* data) {
+bool TakeCapture(const WaylandOutput* out, ShmBuffer* into) {
     for (Capture& c : g_captures) {
         if (c.out != out || !c.buffer.buffer || c.format != WL_SHM_FORMAT_XRGB8888 || c.yInverted ||
             out->transform != WL_OUTPUT_TRANSFORM_NORMAL || c.width != out->bufferWidth ||
@@ -257,9 +257,6 @@ bool TakeCapture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_list
         FreeShmBuffer(into);
         *into = std::move(c.buffer);
         c.buffer = ShmBuffer{};
-        into->stale.clear();
-        into->staleAll = false;
-        wl_buffer_add_listener(into->buffer, listener, data);
         return true;
     }
     return false;

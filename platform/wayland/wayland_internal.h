@@ -9,6 +9,7 @@
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "platform/wayland/wayland.h"
+#include "platform/wayland/wayland_buffers.h"
 #include "platform/wayland/wayland_wait.h"
 
 #include <wayland-client.h>
@@ -23,19 +24,6 @@ struct zwlr_layer_surface_v1;
 struct zwlr_screencopy_manager_v1;
 struct wp_viewporter;
 struct wp_viewport;
-
-// One wl_shm buffer of XRGB8888 pixels. Busy while the compositor holds it;
-// stale lists the pixels (surface indexes) written since it was last brought
-// up to date, all of them when staleAll.
-struct ShmBuffer {
-    wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;
-    size_t bytes = 0;
-    int32_t width = 0, height = 0, stride = 0;
-    bool busy = false;
-    std::vector<uint32_t> stale;
-    bool staleAll = false;
-};
 
 // Where an output is in its life while the saver runs.
 enum class OutputLife {
@@ -72,12 +60,7 @@ struct WaylandOutput {
     int32_t bufferWidth = 0, bufferHeight = 0;
     int32_t pendingWidth = 0, pendingHeight = 0;  // a toplevel's size until its surface is configured
     bool configured = false;
-    ShmBuffer buffers[2];
-    ShmBuffer* shown = nullptr;  // the buffer last committed
-    // The compositor gives back the buffer it shows (it copies what it is
-    // given), and how many ticks in a row the pixels have waited for it.
-    bool givesBackShown = false;
-    int waits = 0;
+    BufferPair pair;
     // Pixels changed since the last commit, for the damage of the next.
     std::vector<uint32_t> unshown;
     bool unshownAll = false;
@@ -136,7 +119,7 @@ void FreeOutputs();
 // TakeCapture makes an output's picture its buffer where it can show as it
 // came (false when not).
 bool CaptureOutputs(std::string* why);
-bool TakeCapture(const WaylandOutput* out, ShmBuffer* into, const wl_buffer_listener* listener, void* data);
+bool TakeCapture(const WaylandOutput* out, ShmBuffer* into);
 void LayCaptures();
 // An output's picture of its own, for one that came later; false when it
 // could not be taken.
@@ -144,10 +127,6 @@ bool CaptureOwnPicture(WaylandOutput* out);
 PixelSurface* WaylandScreen();
 void FreeWaylandScreen();
 
-// wayland_shm.cpp; stride in bytes, format a wl_shm format.
-bool MakeShmBuffer(int32_t width, int32_t height, int32_t stride, uint32_t format, ShmBuffer* buffer,
-                   const wl_buffer_listener* listener, void* data);
-void FreeShmBuffer(ShmBuffer* buffer);
 
 // wayland_window.cpp: one surface per output, the saver's one window.
 bool WaylandShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int width, int height);

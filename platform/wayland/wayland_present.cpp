@@ -1,14 +1,12 @@
 // Shows the surface on the outputs, each in its real pixels: the buffers
 // hold as many pixels as the output shows, and the surface is told their
 // scale (an integer one) or their size on the output (viewporter, for a
-// fractional scale). Each output has two buffers: after a tick the
-// released buffer that missed the fewest pixels gets them copied in, only
-// the tick's pixels are damaged (the box round those of each 32x32 tile, or
-// the box round them all) and the surface is committed once. A compositor
+// fractional scale). After a tick each output takes a free buffer, brings
+// it up to date, damages the tick's pixels (the box round those of each
+// 32x32 tile, or the box round them all) and commits once. A compositor
 // that gives a buffer back before the next tick gets the same buffer every
 // tick, and each changed pixel is written into one buffer, not two; the
-// other only catches up if it is ever needed. Buffers given back are taken
-// up at the next tick.
+// other only catches up if it is ever needed.
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +15,7 @@
 
 namespace {
 
-// Past this many pixels a list is dropped for "all of them".
+// Past this many pixels the damage is the whole buffer.
 constexpr size_t kListedPixels = 1u << 18;
 constexpr int32_t kTileSide = 32;
 // What one more rectangle of damage costs, in pixels the compositor could
@@ -25,7 +23,6 @@ constexpr int32_t kTileSide = 32;
 // rectangles a frame cost it about as much as repainting the whole screen,
 // and each rectangle is a request of ours.
 constexpr int64_t kRectangleCost = 128 * 128;
-constexpr int kMostWaits = 10;
 
 struct Box {
     int32_t left, top, right, bottom;
@@ -90,8 +87,6 @@ void BringUpToDate(const WaylandOutput* out, ShmBuffer* b) {
         WriteWhole(out, b);
     else
         WriteListed(out, b);
-    b->stale.clear();
-    b->staleAll = false;
 }
 
 // In the buffer's pixels; before damage_buffer, the whole surface.
@@ -143,85 +138,36 @@ void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
     for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
-// How many pixels bringing the buffer up to date writes.
-size_t Missed(const ShmBuffer& b) {
-    return b.staleAll ? static_cast<size_t>(b.width) * static_cast<size_t>(b.height) : b.stale.size();
-}
-
-ShmBuffer* Released(WaylandOutput* out) {
-    ShmBuffer* b = nullptr;
-    for (ShmBuffer& candidate : out->buffers)
-        if (candidate.buffer && !candidate.busy && (!b || Missed(candidate) < Missed(*b))) b = &candidate;
-    return b;
-}
-
-// A compositor that gives back the buffer it shows but still holds the last
-// one is behind: the pixels wait for it, as they would show no sooner in the
-// other buffer, and bringing that one up to date may mean writing every
-// pixel. After ten ticks in a row (a second) it is taken to keep the buffer
-// it shows after all.
-bool WaitForShown(WaylandOutput* out, const ShmBuffer* released) {
-    const ShmBuffer* shown = out->shown;
-    bool held = shown && shown->busy;
-    if (out->waits >= kMostWaits && held) out->givesBackShown = false;
-    bool wait = out->givesBackShown && held && (!released || Missed(*released) > Missed(*shown));
-    out->waits = wait ? out->waits + 1 : 0;
-    return wait;
-}
-
-// Shows what has not been shown, in the released buffer that missed the
-// fewest pixels; with both held, the next tick does it.
-void Commit(WaylandOutput* out) {
-    if (!out->surface || !out->configured) return;
-    ShmBuffer* b = Released(out);
-    if (WaitForShown(out, b) || !b) return;
-    BringUpToDate(out, b);
-    wl_surface_attach(out->surface, b->buffer, 0, 0);
+// The damage of the pixels not shown yet, in the buffer about to show them.
+void DamageUnshown(WaylandOutput* out, const ShmBuffer* b) {
     if (out->unshownAll)
         Damage(out->surface, 0, 0, b->width, b->height);
     else
         DamageChanges(out, b);
-    wl_surface_commit(out->surface);
-    b->busy = true;
-    out->shown = b;
     out->unshown.clear();
     out->unshownAll = false;
 }
 
-void OnRelease(void* data, wl_buffer* buffer) {
-    auto* out = static_cast<WaylandOutput*>(data);
-    for (ShmBuffer& b : out->buffers) {
-        if (b.buffer != buffer) continue;
-        b.busy = false;
-        if (&b == out->shown) out->givesBackShown = true;
-    }
-}
-
-const wl_buffer_listener kBufferListener = {.release = OnRelease};
-
-void Note(std::vector<uint32_t>* list, bool* all, const std::vector<uint32_t>& changed) {
-    if (*all) return;
-    if (list->size() + changed.size() > kListedPixels) {
-        list->clear();
-        *all = true;
-        return;
-    }
-    list->insert(list->end(), changed.begin(), changed.end());
+// Shows what has not been shown; with no free buffer, the next tick does.
+void Commit(WaylandOutput* out) {
+    if (!out->surface || !out->configured) return;
+    ShmBuffer* b = NextBuffer(&out->pair);
+    if (!b) return;
+    BringUpToDate(out, b);
+    wl_surface_attach(out->surface, b->buffer, 0, 0);
+    DamageUnshown(out, b);
+    wl_surface_commit(out->surface);
+    MarkShown(&out->pair, b);
 }
 
 void NoteChanges(WaylandOutput* out, const std::vector<uint32_t>& changed, bool overflow) {
-    if (overflow) {
+    NoteMissed(&out->pair, changed, overflow);
+    if (overflow || out->unshownAll || out->unshown.size() + changed.size() > kListedPixels) {
         out->unshown.clear();
         out->unshownAll = true;
+        return;
     }
-    for (ShmBuffer& b : out->buffers) {
-        if (overflow) {
-            b.stale.clear();
-            b.staleAll = true;
-        }
-        Note(&b.stale, &b.staleAll, changed);
-    }
-    Note(&out->unshown, &out->unshownAll, changed);
+    out->unshown.insert(out->unshown.end(), changed.begin(), changed.end());
 }
 
 // The indexes of the log that fall on this output.
@@ -281,19 +227,13 @@ bool StartShowing(WaylandOutput* out) {
         wl_fixed_t unset = wl_fixed_from_int(-1);
         wp_viewport_set_source(out->viewport, unset, unset, unset, unset);
     }
-    FitBuffers(out);
-    bool taken = TakeCapture(out, &out->buffers[0], &kBufferListener, out);
-    if (!taken) LayCaptures();
-    for (ShmBuffer& b : out->buffers) {
-        if (taken && &b == &out->buffers[0]) continue;
-        if (!MakeShmBuffer(out->bufferWidth, out->bufferHeight, out->bufferWidth * 4, WL_SHM_FORMAT_XRGB8888, &b,
-                           &kBufferListener, out))
-            return false;
-    }
-    out->shown = nullptr;
     out->black = false;
-    out->givesBackShown = false;
-    out->waits = 0;
+    FitBuffers(out);
+    ShmBuffer picture;
+    bool taken = TakeCapture(out, &picture);
+    if (!taken) LayCaptures();
+    if (!MakeBufferPair(g_wl.shm, out->bufferWidth, out->bufferHeight, taken ? &picture : nullptr, &out->pair))
+        return false;
     out->unshown.clear();
     out->unshownAll = true;
     Commit(out);
@@ -302,9 +242,8 @@ bool StartShowing(WaylandOutput* out) {
 
 void StopShowing(WaylandOutput* out) {
     // Its first buffer may be a picture still to be laid into the surface.
-    if (out->buffers[0].buffer) LayCaptures();
-    for (ShmBuffer& b : out->buffers) FreeShmBuffer(&b);
-    out->shown = nullptr;
+    if (out->pair.buffers[0].buffer) LayCaptures();
+    FreeBufferPair(&out->pair);
     out->unshown.clear();
     out->unshownAll = false;
     out->black = false;
@@ -316,8 +255,8 @@ void StopShowing(WaylandOutput* out) {
 // scales finds black round its edges too, not nothing.
 bool ShowBlack(WaylandOutput* out) {
     StopShowing(out);
-    ShmBuffer* b = &out->buffers[0];
-    if (!out->viewport || !MakeShmBuffer(3, 3, 12, WL_SHM_FORMAT_XRGB8888, b, nullptr, nullptr)) return false;
+    ShmBuffer* b = &out->pair.buffers[0];
+    if (!out->viewport || !MakeShmBuffer(g_wl.shm, 3, 3, 12, WL_SHM_FORMAT_XRGB8888, b, nullptr, nullptr)) return false;
     std::fill(b->pixels, b->pixels + 9, 0u);
     if (g_wl.compositorVersion >= 3) wl_surface_set_buffer_scale(out->surface, 1);
     wl_fixed_t one = wl_fixed_from_int(1);

@@ -1,11 +1,11 @@
-// Shared-memory buffers: an anonymous file, mapped here and handed to the
-// compositor as a wl_shm pool holding one buffer.
+#include "platform/wayland/wayland_shm.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/wayland/wayland_internal.h"
+#include <climits>
 
 namespace {
 
@@ -24,7 +24,7 @@ int AnonymousFile(size_t bytes) {
 
 }  // namespace
 
-bool MakeShmBuffer(int32_t width, int32_t height, int32_t stride, uint32_t format, ShmBuffer* buffer,
+bool MakeShmBuffer(wl_shm* shm, int32_t width, int32_t height, int32_t stride, uint32_t format, ShmBuffer* buffer,
                    const wl_buffer_listener* listener, void* data) {
     FreeShmBuffer(buffer);
     if (width <= 0 || height <= 0 || width > INT32_MAX / 4 || stride < width * 4) return false;
@@ -37,7 +37,7 @@ bool MakeShmBuffer(int32_t width, int32_t height, int32_t stride, uint32_t forma
         close(fd);
         return false;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(g_wl.shm, fd, static_cast<int32_t>(bytes));
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
     buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
     wl_shm_pool_destroy(pool);
     close(fd);
