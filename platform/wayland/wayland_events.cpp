@@ -4,12 +4,10 @@
 // messages the saver window expects; a signal asks the window to close, as a
 // user's key would.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -301,27 +299,16 @@ void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The compositor's messages are read as they come, so that input ends the
-// saver at once, however soon the next tick is due.
+// saver at once, however soon the next tick is due. What is queued is
+// handled first: input in it makes the wait not wait.
 bool WaylandWaitEvents(int32_t timeoutMs) {
     wl_display* display = g_wl.display;
     if (!display) return false;
     g_posted = false;
-    while (wl_display_prepare_read(display) != 0)
-        if (!DispatchQueued()) return Lost();
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display);
-        return Lost();
-    }
-    PostMove();
-    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
-    int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
-    int ready = poll(watched, EndingSignalFd() < 0 ? 1 : 2, timeout);
-    if (ready > 0 && watched[0].revents != 0) {
-        if (wl_display_read_events(display) < 0) return Lost();
-    } else {
-        wl_display_cancel_read(display);
-    }
     if (!DispatchQueued()) return Lost();
+    PostMove();
+    int timeout = g_posted || EndingSignalSeen() ? 0 : timeoutMs < 0 ? -1 : timeoutMs;
+    if (WaitDisplayOnce(display, EndingSignalFd(), timeout) == WAIT_LOST) return Lost();
     PostMove();
     if (EndingSignalSeen()) TakeSignals();
     if (WaylandShownWindow() && !CoverAddedOutputs()) return Lost();

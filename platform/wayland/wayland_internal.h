@@ -127,7 +127,6 @@ bool CaptureOwnPicture(WaylandOutput* out);
 PixelSurface* WaylandScreen();
 void FreeWaylandScreen();
 
-
 // wayland_window.cpp: one surface per output, the saver's one window.
 bool WaylandShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int width, int height);
 void WaylandHideWindow(HWND window);

@@ -23,32 +23,34 @@ const wl_callback_listener kSyncListener = {OnSyncDone};
 
 }  // namespace
 
+WaitEnd WaitDisplayOnce(wl_display* display, int wakeFd, int timeoutMs) {
+    while (wl_display_prepare_read(display) != 0)
+        if (wl_display_dispatch_pending(display) < 0) return WAIT_LOST;
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        return WAIT_LOST;
+    }
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    int ready = poll(watched, wakeFd < 0 ? 1 : 2, timeoutMs);
+    if (ready > 0 && watched[0].revents != 0) {
+        if (wl_display_read_events(display) < 0) return WAIT_LOST;
+    } else {
+        wl_display_cancel_read(display);
+    }
+    return wl_display_dispatch_pending(display) < 0 ? WAIT_LOST : WAIT_DONE;
+}
+
 WaitEnd DispatchDisplayUntil(wl_display* display, const std::function<bool()>& done, int wakeFd, uint32_t patienceMs) {
     if (!display) return WAIT_LOST;
     uint64_t start = NowMs();
-    for (;;) {
-        while (wl_display_prepare_read(display) != 0)
-            if (wl_display_dispatch_pending(display) < 0) return WAIT_LOST;
-        if (done()) {
-            wl_display_cancel_read(display);
-            return WAIT_DONE;
-        }
+    if (wl_display_dispatch_pending(display) < 0) return WAIT_LOST;
+    while (!done()) {
         uint64_t waited = NowMs() - start;
-        WaitEnd end = Readable(wakeFd) ? WAIT_SIGNALLED : waited >= patienceMs ? WAIT_SILENT : WAIT_DONE;
-        if (end == WAIT_DONE && wl_display_flush(display) < 0 && errno != EAGAIN) end = WAIT_LOST;
-        if (end != WAIT_DONE) {
-            wl_display_cancel_read(display);
-            return end;
-        }
-        pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        int ready = poll(watched, wakeFd < 0 ? 1 : 2, static_cast<int>(patienceMs - waited));
-        if (ready > 0 && watched[0].revents != 0) {
-            if (wl_display_read_events(display) < 0) return WAIT_LOST;
-        } else {
-            wl_display_cancel_read(display);
-        }
-        if (wl_display_dispatch_pending(display) < 0) return WAIT_LOST;
+        if (Readable(wakeFd)) return WAIT_SIGNALLED;
+        if (waited >= patienceMs) return WAIT_SILENT;
+        if (WaitDisplayOnce(display, wakeFd, static_cast<int>(patienceMs - waited)) == WAIT_LOST) return WAIT_LOST;
     }
+    return WAIT_DONE;
 }
 
 WaitEnd RoundtripDisplay(wl_display* display, int wakeFd, uint32_t patienceMs) {

@@ -202,8 +202,9 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
     Roundtrip();
     if (!DispatchUntil(KeyboardHereOrNone, kKeyboardPatienceMs)) {
         if (LastWaitEnd() == WAIT_SILENT)
-            Notice("another program holds the keyboard (a system dialog, a locker), so keys could not end the saver; "
-                   "it ends");
+            Notice(
+                "another program holds the keyboard (a system dialog, a locker), so keys could not end the saver; "
+                "it ends");
         WaylandHideWindow(window);
         return false;
     }
