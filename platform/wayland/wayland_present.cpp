@@ -269,12 +269,13 @@ bool ShowBlack(WaylandOutput* out) {
     return true;
 }
 
-// Called after each tick. Before the surfaces show, the log is only emptied:
-// they start from the whole picture anyway.
+// Called after each tick. Before the surfaces show (an output has a surface
+// only while the window shows), the log is only emptied: they start from
+// the whole picture anyway.
 void WaylandPresent(PixelSurface* surface) {
     ChangeLog* log = surface ? surface->changes : nullptr;
     if (!log || surface != WaylandScreen()) return;
-    if (WaylandShownWindow() && (log->count || log->overflow)) {
+    if (log->count || log->overflow) {
         for (auto& out : g_wl.outputs) {
             if (!out->surface || !out->configured || out->black || out->life != OutputLife::kLaidOut) continue;
             NoteChanges(out.get(), ChangesOn(out.get(), surface, log), log->overflow);
