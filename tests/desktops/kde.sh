@@ -22,6 +22,6 @@ chmod -R a+rX "$WORK/elsewhere"
 as_user "$WORK/elsewhere/bin/zellvane" /s 2>"$WORK/refused.err"
 code=$?
 [[ $code == 0 ]] || fail "unclaimed: exit code $code"
-[[ $(wc -l <"$WORK/refused.err") == 1 ]] && grep -q "zellvane-saver.desktop, not to $WORK/elsewhere/bin/zellvane: install it (sudo make install" "$WORK/refused.err" ||
+[[ $(wc -l <"$WORK/refused.err") == 1 ]] && grep -q "zellvane-saver.desktop names, not to $WORK/elsewhere/bin/zellvane: install it (sudo make install" "$WORK/refused.err" ||
   fail "unclaimed: the saver said: $(cat "$WORK/refused.err")"
 echo "ok: a zellvane no desktop file claims exits with 0, saying: $(cat "$WORK/refused.err")"
