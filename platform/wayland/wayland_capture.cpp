@@ -193,8 +193,16 @@ void DropFrames(std::vector<Capture>* captures) {
 bool TakeDesktopPicture(std::string* why) {
     const auto* module = static_cast<const DesktopPictureModule*>(
         ModuleEntry("zellvane-wayland-desktop.so", "zellvane_wayland_desktop", why));
-    if (!module) *why += "; the saver cannot start";
-    return module && module->Take(&g_screen, why);
+    if (!module) {
+        *why += "; the saver cannot start";
+        return false;
+    }
+    std::vector<PictureOutput> outputs;
+    for (auto& out : g_wl.outputs)
+        if (out->Usable())
+            outputs.push_back({.name = out->name, .left = out->left, .top = out->top, .width = out->pixelWidth,
+                               .height = out->pixelHeight});
+    return module->Take(&g_screen, outputs, why);
 }
 
 Target WholeOutput(const WaylandOutput* out) {

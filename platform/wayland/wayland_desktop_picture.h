@@ -1,12 +1,14 @@
 // Where the compositor offers no wlr-screencopy (GNOME Shell, KWin) the
 // picture of the desktop comes from the desktop itself over the session's
-// D-Bus: KWin's own screenshot interface, or the desktop portal's.
+// D-Bus: KWin's own screenshot interface, Mutter's screen cast, or the
+// desktop portal's screenshot.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/surface.h"
+#include "platform/types.h"
 
 struct sd_bus;
 
@@ -33,14 +35,37 @@ enum PictureAnswer {
 
 // wayland_desktop_picture.cpp: the picture laid into the saver's screen.
 // The module zellvane-wayland-desktop.so holds it, and the libraries it
-// needs (sd-bus, libpng): a saver on a compositor with screencopy never
+// needs (sd-bus, PipeWire, libpng): a saver on a compositor with screencopy never
 // loads them.
+// One output as the saver's screen holds it: its connector's name (empty
+// where the compositor gives none) and its rectangle there, in real pixels.
+struct PictureOutput {
+    std::string name;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
 struct DesktopPictureModule {
-    bool (*Take)(PixelSurface* screen, std::string* why);
+    bool (*Take)(PixelSurface* screen, const std::vector<PictureOutput>& outputs, std::string* why);
 };
 
 // wayland_kwin_screenshot.cpp
 PictureAnswer TakeKWinScreenshot(sd_bus* bus, const PictureBounds& bounds, DesktopPicture* picture, std::string* why);
+
+// wayland_mutter_screencast.cpp: each output's picture, in the outputs'
+// order, each at most a pixel larger than its output either way.
+PictureAnswer TakeMutterScreenCast(sd_bus* bus, const std::vector<PictureOutput>& outputs,
+                                   std::vector<DesktopPicture>* pictures, std::string* why);
+
+// wayland_pipewire_frame.cpp: one frame of each PipeWire node, no larger
+// than its bound.
+struct StreamFrame {
+    uint32_t node = 0;
+    int32_t maxWidth = 0, maxHeight = 0;
+    DesktopPicture picture;
+    bool taken = false, failed = false;
+};
+enum FrameWait { FRAMES_TAKEN, FRAMES_FAILED, FRAMES_TIMED_OUT, FRAMES_ENDED, FRAMES_NO_PIPEWIRE };
+FrameWait TakeStreamFrames(std::vector<StreamFrame>* frames, DWORD deadline);
 
 // wayland_portal.cpp
 PictureAnswer TakePortalScreenshot(sd_bus* bus, const PictureBounds& bounds, DesktopPicture* picture,

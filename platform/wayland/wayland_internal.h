@@ -41,6 +41,7 @@ struct WaylandOutput {
     // Where it sits in the compositor's layout, in logical pixels.
     int32_t x = 0, y = 0, width = 0, height = 0;
     bool logicalKnown = false;
+    std::string name;  // the connector's, where xdg-output gives it
     // From wl_output: the mode in pixels, the transform and the scale.
     int32_t modeWidth = 0, modeHeight = 0, transform = 0, scale = 1;
     // Its rectangle in the saver's screen, in the output's real pixels.

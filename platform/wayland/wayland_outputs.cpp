@@ -54,7 +54,7 @@ void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
 }
 
 void OnXdgDone(void*, zxdg_output_v1*) {}
-void OnXdgName(void*, zxdg_output_v1*, const char*) {}
+void OnXdgName(void* data, zxdg_output_v1*, const char* name) { OutputOf(data)->name = name ? name : ""; }
 void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
 
 const zxdg_output_v1_listener kXdgOutputListener = {OnLogicalPosition, OnLogicalSize, OnXdgDone, OnXdgName,

@@ -119,9 +119,11 @@ make_picture() {  # FILE.rgb
   chmod 644 "$1"
 }
 
-# The desktop as shown, through the desktop's own screenshot interface.
+# The desktop as shown, through the desktop's own interfaces: KWin's whole
+# workspace, or each of GNOME's MONITORS (connectors) one after the other.
+MONITORS=()
 read_screen() {  # FILE.rgb
-  as_user "$HELPERS/desktop_screenshot" >"$1" 2>>"$WORK/screenshot.err" && [[ -s $1 ]]
+  as_user "$HELPERS/desktop_screenshot" "${MONITORS[@]}" >"$1" 2>>"$WORK/screenshot.err" && [[ -s $1 ]]
 }
 
 # Keys come from one helper that runs as long as the test: its virtual
@@ -177,23 +179,46 @@ permission() {  # METHOD ARGS...: on the permission store's screenshot table
     fail "the permission store refused $1"
 }
 
+# PipeWire with its session manager, as GNOME's session has them: the
+# screen cast's frames come through it.
+start_pipewire() {
+  local i
+  as_user exec pipewire >"$WORK/pipewire.log" 2>&1 &
+  STARTED+=("$!")
+  for ((i = 0; i < 200; i++)); do
+    [[ -S $RUNTIME/pipewire-0 ]] && break
+    sleep 0.05
+  done
+  [[ -S $RUNTIME/pipewire-0 ]] || fail "PipeWire did not open its socket: $(tail -n 5 "$WORK/pipewire.log")"
+  as_user exec wireplumber >"$WORK/wireplumber.log" 2>&1 &
+  STARTED+=("$!")
+}
+
 # Headless GNOME Shell on private buses, its pid in DESKTOP_PID, with
-# screenshots allowed as a user's "Allow" allows them. From a
-# fresh home it now and then hangs at start: it is ready once it says it
-# started and answers on the bus, else it is ended and started again.
+# monitors of SIZE (DESKTOP_MONITORS of them, 1 unless set). Screenshots
+# are not allowed: the saver's picture asks no one. From a fresh home it
+# now and then hangs at start: it is ready once it says it started and
+# answers on the bus, else it is ended and started again.
 start_gnome_desktop() {
-  local program attempt i shell
-  for program in gnome-shell gsettings gdbus /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
+  local program attempt i shell monitors=()
+  for program in gnome-shell gsettings gdbus pipewire wireplumber /usr/libexec/xdg-desktop-portal \
+    /usr/libexec/xdg-desktop-portal-gnome; do
     command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
   done
   DESKTOP_KIND=gnome
   DESKTOP_ENV=(XDG_CURRENT_DESKTOP=GNOME)
+  MONITORS=()
+  for ((i = 0; i < ${DESKTOP_MONITORS:-1}; i++)); do
+    monitors+=(--virtual-monitor "$SIZE")
+    MONITORS+=("Meta-$i")
+  done
   start_system_bus
   start_bus session session
+  start_pipewire
   # Banners would draw over the saver's window.
   as_user gsettings set org.gnome.desktop.notifications show-banners false || fail "gsettings failed"
   for ((attempt = 1; attempt <= 4; attempt++)); do
-    as_user exec gnome-shell --headless --wayland --no-x11 --virtual-monitor "$SIZE" >"$WORK/shell.log" 2>&1 &
+    as_user exec gnome-shell --headless --wayland --no-x11 "${monitors[@]}" >"$WORK/shell.log" 2>&1 &
     shell=$!
     STARTED+=("$shell")
     for ((i = 0; i < 600; i++)); do
@@ -208,7 +233,6 @@ start_gnome_desktop() {
       as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null ||
         fail "the overview could not be closed"
-      permission SetPermission screenshot true screenshot "" "['yes']"
       start_keys
       return 0
     fi
@@ -254,11 +278,7 @@ start_kwin_desktop() {
 # or loses the keyboard or the active state; a count that grows is all the
 # tests look at.
 show_desktop() {
-  make_picture "$WORK/desktop.rgb"
-  FOCUS_LOG=$WORK/focus.log
-  as_user exec "$HELPERS/desktop_picture_window" "$WORK/desktop.rgb" "$WIDTH" "$HEIGHT" >"$FOCUS_LOG" \
-    2>"$WORK/window.err" &
-  STARTED+=("$!")
+  start_picture_window
   local i
   for ((i = 0; i < 200; i++)); do
     (($(entered) > 0)) && read_screen "$WORK/shown.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/shown.rgb" && return 0
@@ -267,6 +287,53 @@ show_desktop() {
   [[ -s $WORK/shown.rgb ]] || fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"
   fail "the desktop does not show the known picture with the focus (entered $(entered) times, differing:" \
     "$(count_changes "$WORK/desktop.rgb" "$WORK/shown.rgb"))"
+}
+
+start_picture_window() {
+  make_picture "$WORK/desktop.rgb"
+  FOCUS_LOG=$WORK/focus.log
+  as_user exec "$HELPERS/desktop_picture_window" "$WORK/desktop.rgb" "$WIDTH" "$HEIGHT" >"$FOCUS_LOG" \
+    2>"$WORK/window.err" &
+  PICTURE_PID=$!
+  STARTED+=("$PICTURE_PID")
+}
+
+# Where the known picture cannot fill the screen pixel for pixel (outputs
+# of other scales), the desktop is whatever the screen shows once it is
+# still: the picture window, the desktop's own background, panels. It goes
+# to desktop.rgb, which the saver's picture is then held to.
+show_still_desktop() {
+  [[ -n ${PICTURE_PID:-} ]] || start_picture_window
+  local i
+  for ((i = 0; i < 100; i++)); do
+    (($(entered) > 0)) && break
+    sleep 0.1
+  done
+  (($(entered) > 0)) || fail "the picture window did not get the focus: $(cat "$WORK/window.err")"
+  read_screen "$WORK/desktop.rgb" || fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.3
+    read_screen "$WORK/still.rgb" || fail "no screenshot of the desktop: $(tail -n 3 "$WORK/screenshot.err")"
+    cmp -s "$WORK/desktop.rgb" "$WORK/still.rgb" && return 0
+    mv "$WORK/still.rgb" "$WORK/desktop.rgb"
+  done
+  fail "the desktop did not come to rest"
+}
+
+# The saver's picture is the desktop's on every output, pixel for pixel:
+# Random Black Out only adds black to it.
+check_picture_kept() {  # WHAT
+  local changed other
+  write_profile "Random Black Out"
+  start_saver
+  sleep 2
+  read_screen "$WORK/later.rgb" || fail "$1: no screenshot while the saver runs"
+  read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
+  ((changed > 100)) || fail "$1: only $changed pixels turned black in two seconds"
+  ((other == 0)) || fail "$1: $other pixels differ from the desktop other than by turning black"
+  end_with_key "$1"
+  wait_desktop_back "$ENTERED_BEFORE" || fail "$1: the desktop does not show again after the saver ended"
+  echo "ok: $1: the saver shows the desktop pixel for pixel; $changed pixels turned black, no other change"
 }
 
 entered() { grep -c -E '^(enter|activated)$' "$FOCUS_LOG"; }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The saver under headless GNOME Shell: no wlr protocols there, so the
-# picture comes from the desktop portal and the saver's window is a
-# fullscreen toplevel. While GNOME asks whether screenshots are allowed the
-# saver waits a bounded time, then exits 0 saying what to allow; once
-# allowed: the checks every desktop passes, every mode, and zellvane-idle
-# on Mutter's idle monitor.
+# picture comes from Mutter's screen cast, with nothing allowed or asked,
+# and the saver's window is a fullscreen toplevel: the checks every desktop
+# passes, every mode, and zellvane-idle on Mutter's idle monitor. Where the
+# cast cannot deliver, the portal's screenshot is the way left: while GNOME
+# asks whether screenshots are allowed the saver waits a bounded time, then
+# exits 0 saying what to allow.
 source "$(dirname "$0")/common.bash"
 start_gnome_desktop
 echo "ok: GNOME Shell runs"
@@ -41,7 +42,7 @@ check_idle
 asked() {  # WHAT WORD
   local start saver
   start=$(now_ms)
-  as_user exec "$BIN/zellvane" /s 2>"$WORK/asked.err" &
+  as_user exec "${NO_CAST[@]}" "$BIN/zellvane" /s 2>"$WORK/asked.err" &
   saver=$!
   STARTED+=("$saver")
   wait_exit "$saver" "$start" 60000 || fail "$1: the saver ran on: $(cat "$WORK/asked.err")"
@@ -51,6 +52,9 @@ asked() {  # WHAT WORD
   find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
   echo "ok: $1, the saver gave up after $(($(now_ms) - start)) ms with 0, saying: $(cat "$WORK/asked.err")"
 }
+# Where the screen cast cannot deliver (no PipeWire), the portal's
+# screenshot is the way left.
+NO_CAST=(PIPEWIRE_REMOTE="$WORK/no-pipewire")
 permission SetPermission screenshot true screenshot "" "['no']"
 asked "screenshots denied" "README"
 permission DeletePermission screenshot screenshot ""
