@@ -190,12 +190,15 @@ const std::vector<uint32_t>& ChangesOn(const WaylandOutput* out, const PixelSurf
 
 // The buffers' size for the configured surface, in real pixels, and how
 // the compositor is to fit them to the surface. Where the surface covers
-// the output as laid out, that is the output's own pixel size. Without
+// the output, as laid out or at the output's own scale (GNOME's physical
+// layout gives an output's place and size in real pixels, its surfaces
+// count them divided by the scale), that is the output's pixel size. Without
 // viewporter a fractional scale cannot be told: the buffers then take the
 // output's integer scale, and the compositor scales them down.
 void FitBuffers(WaylandOutput* out) {
     int32_t w = out->surfaceWidth, h = out->surfaceHeight;
-    bool asLaidOut = w == out->width && h == out->height;
+    bool asLaidOut = (w == out->width && h == out->height) ||
+                     (w * out->scale == out->pixelWidth && h * out->scale == out->pixelHeight);
     auto inPixels = [](int32_t size, int32_t pixels, int32_t logical) {
         return static_cast<int32_t>(std::lround(static_cast<double>(size) * pixels / logical));
     };

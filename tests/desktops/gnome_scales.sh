@@ -15,7 +15,8 @@ display_config() {  # METHOD ARGS...
 
 # Meta-0 at scale 2, primary (the top bar, and the picture window, go
 # there), Meta-1 at scale 1 to its right: RIGHT is where Meta-1 starts in
-# the layout.
+# the layout. GNOME's layout mode (2 physical, 1 logical) follows
+# scale-monitor-framebuffer.
 set_scales() {  # RIGHT LAYOUT_MODE
   local state serial mode
   state=$(display_config GetCurrentState) || fail "no display configuration: $state"
@@ -24,7 +25,9 @@ set_scales() {  # RIGHT LAYOUT_MODE
   [[ -n $serial && -n $mode ]] || fail "no serial or mode for $SIZE in: $state"
   display_config ApplyMonitorsConfig "$serial" 1 \
     "[(0, 0, 2.0, 0, true, [('Meta-0', $mode, @a{sv} {})]), ($1, 0, 1.0, 0, false, [('Meta-1', $mode, @a{sv} {})])]" \
-    "{'layout-mode': <uint32 $2>}" >/dev/null || fail "GNOME refused scale 2 beside 1 (layout mode $2)"
+    "{}" >/dev/null || fail "GNOME refused scale 2 beside 1 at $1"
+  state=$(display_config GetCurrentState)
+  grep -q "'layout-mode': <uint32 $2>" <<<"$state" || fail "GNOME's layout mode is not $2: $state"
 }
 
 set_scales "$WIDTH" 2
@@ -32,7 +35,10 @@ show_still_desktop
 check_picture_kept "scale 2 beside 1, physical layout"
 
 as_user gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']" || fail "gsettings failed"
-sleep 1
+for ((i = 0; i < 100; i++)); do
+  display_config GetCurrentState | grep -q "'layout-mode': <uint32 1>" && break
+  sleep 0.1
+done
 set_scales $((WIDTH / 2)) 1
 show_still_desktop
 check_picture_kept "scale 2 beside 1, logical layout"
