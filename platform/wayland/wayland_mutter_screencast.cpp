@@ -102,7 +102,7 @@ bool Refused(const std::string& error) {
 }
 
 PictureAnswer Failed(BusWait end, std::string* why) {
-    *why = end == BUS_ENDED ? "a signal ended the saver while it waited for GNOME's picture"
+    *why = end == BUS_ENDED ? "a signal ended the saver while it waited for the desktop's picture"
                             : "GNOME's screen cast gave no picture in " + std::to_string(kTimeoutMs / 1000) +
                                   " s; the saver cannot start";
     return PICTURE_FAILED;
