@@ -193,6 +193,12 @@ PictureAnswer TakeKWinScreenshot(sd_bus* bus, const PictureBounds& bounds, Deskt
     if (call.error == "org.kde.KWin.ScreenShot2.Error.NoAuthorized")
         *why = "KWin gives its screenshot only to the zellvane that an installed zellvane-saver.desktop names, not to " +
                SelfPath() + ": install it (sudo make install, or the package) and run the installed zellvane /s";
+    else if (call.error == "org.freedesktop.DBus.Error.UnknownObject" ||
+             call.error == "org.freedesktop.DBus.Error.UnknownMethod" ||
+             call.error == "org.freedesktop.DBus.Error.UnknownInterface")
+        *why =
+            "KWin runs without its screenshot interface (org.kde.KWin.ScreenShot2): turn its screenshot effect back "
+            "on (screenshotEnabled=true under [Plugins] in ~/.config/kwinrc, then log in again)";
     else if (call.reply && (pixels.overflowed || !Promised(attributes, bounds)))
         *why = "KWin's screenshot does not fit the screen";
     return PICTURE_UNAVAILABLE;

@@ -2,9 +2,12 @@
 // with a signal carrying the URI of a PNG file, which is read and removed.
 // Anyone on the bus may send such a signal, so only the portal's own, on
 // the request's own path, is taken, and the file it names is treated as
-// hostile (wayland_portal_file.cpp). GNOME asks the user once whether
-// unsandboxed programs may take screenshots, and sends no answer while it
-// asks: the wait is bounded, and the line the user gets says what to allow.
+// hostile (wayland_portal_file.cpp). Unless the user has allowed
+// screenshots to programs outside a sandbox, the portal would put a
+// question on the screen, when the saver starts after idle with nobody
+// there to answer it (and the portal's own wait for that answer runs out
+// long before anyone comes): the saver then does not ask, and its line
+// says how to allow them once.
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -22,9 +25,9 @@ namespace {
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
-// Long enough for the first screenshot of a session on a busy machine, and
-// for a user who is asked to read the question and answer it.
-constexpr DWORD kAnswerTimeoutMs = 30000;
+// Long enough for the first screenshot of a session on a busy machine;
+// no one is asked.
+constexpr DWORD kAnswerTimeoutMs = 10000;
 // A call that needs no one to answer a question; the first may start the
 // service.
 constexpr DWORD kCallTimeoutMs = 10000;
@@ -157,12 +160,9 @@ BusWait Ask(sd_bus* bus, const std::string& token, Request* request, sd_bus_slot
     return wait;
 }
 
-std::string WhyNoAnswer(BusWait wait, Permission permission) {
+std::string WhyNoAnswer(BusWait wait) {
     if (wait == BUS_ENDED) return "a signal ended the saver while it waited for the desktop's picture";
     if (wait == BUS_BROKEN) return "the session's D-Bus failed while the saver waited for the desktop's picture";
-    if (permission == PERMISSION_NOT_GIVEN)
-        return "the desktop asks whether programs may take screenshots: choose Allow there (it asks once), then "
-               "the saver can start; this time it cannot";
     return "the desktop portal gave no screenshot in " + std::to_string(kAnswerTimeoutMs / 1000) +
            " s; the saver cannot start";
 }
@@ -189,12 +189,17 @@ PictureAnswer TakePortalScreenshot(sd_bus* bus, const PictureBounds& bounds, Des
                                    std::string* why) {
     Permission permission = Allowed(bus);
     if (EndingSignalSeen()) {
-        *why = WhyNoAnswer(BUS_ENDED, permission);
+        *why = WhyNoAnswer(BUS_ENDED);
         return PICTURE_FAILED;
     }
     if (permission == PERMISSION_STORE_SILENT) {
         *why = "the desktop's permission store (xdg-permission-store) did not answer in " +
                std::to_string(kStoreTimeoutMs / 1000) + " s; the saver cannot start";
+        return PICTURE_FAILED;
+    }
+    if (permission == PERMISSION_NOT_GIVEN) {
+        *why = "the desktop has not allowed programs to take screenshots, and the saver does not ask (nobody may be "
+               "there to answer): allow them once as the README says; the saver cannot start";
         return PICTURE_FAILED;
     }
     std::string token = NewToken();
@@ -215,6 +220,6 @@ PictureAnswer TakePortalScreenshot(sd_bus* bus, const PictureBounds& bounds, Des
     if (!request.portal.empty())
         sd_bus_call_method_async(bus, nullptr, request.portal.c_str(), request.handle.c_str(),
                                  "org.freedesktop.portal.Request", "Close", nullptr, nullptr, "");
-    *why = WhyNoAnswer(wait, permission);
+    *why = WhyNoAnswer(wait);
     return PICTURE_FAILED;
 }

@@ -3,9 +3,8 @@
 # picture comes from Mutter's screen cast, with nothing allowed or asked,
 # and the saver's window is a fullscreen toplevel: the checks every desktop
 # passes, every mode, and zellvane-idle on Mutter's idle monitor. Where the
-# cast cannot deliver, the portal's screenshot is the way left: while GNOME
-# asks whether screenshots are allowed the saver waits a bounded time, then
-# exits 0 saying what to allow.
+# cast cannot deliver, the portal's screenshot is the way left, only where
+# the user allowed it beforehand.
 source "$(dirname "$0")/common.bash"
 start_gnome_desktop
 echo "ok: GNOME Shell runs"
@@ -35,32 +34,44 @@ echo "ok: no screenshot file is left"
 check_modes
 check_idle
 
-# The saver gives up with 0 and one line that says what to allow, leaving
-# no file: when screenshots were denied, and when GNOME asks (after a wait;
-# the question stays for the user to answer); and where keys could not end
-# it, it ends saying so.
-asked() {  # WHAT WORD
+# Where the screen cast cannot deliver (no PipeWire), the portal's
+# screenshot is the way left. The saver gives up with 0 and one line,
+# leaving no file: at once, saying how to allow screenshots, where they are
+# not allowed (denied, or never asked: the saver puts up no question, as
+# nobody may be there to answer it); and where keys could not end it,
+# saying so.
+NO_CAST=(PIPEWIRE_REMOTE="$WORK/no-pipewire")
+asked() {  # WHAT WORD [LIMIT_MS]
   local start saver
   start=$(now_ms)
   as_user exec "${NO_CAST[@]}" "$BIN/zellvane" /s 2>"$WORK/asked.err" &
   saver=$!
   STARTED+=("$saver")
-  wait_exit "$saver" "$start" 60000 || fail "$1: the saver ran on: $(cat "$WORK/asked.err")"
+  wait_exit "$saver" "$start" "${3:-60000}" || fail "$1: the saver ran on for ${3:-60000} ms: $(cat "$WORK/asked.err")"
   [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
   [[ $(wc -l <"$WORK/asked.err") == 1 ]] && grep -q "$2" "$WORK/asked.err" ||
     fail "$1: the saver said: $(cat "$WORK/asked.err")"
   find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
   echo "ok: $1, the saver gave up after $(($(now_ms) - start)) ms with 0, saying: $(cat "$WORK/asked.err")"
 }
-# Where the screen cast cannot deliver (no PipeWire), the portal's
-# screenshot is the way left.
-NO_CAST=(PIPEWIRE_REMOTE="$WORK/no-pipewire")
 permission SetPermission screenshot true screenshot "" "['no']"
-asked "screenshots denied" "README"
+asked "screenshots denied" "README" 5000
 permission DeletePermission screenshot screenshot ""
-asked "while GNOME asks" "Allow"
+asked "screenshots never allowed" "README" 5000
+read_screen "$WORK/unasked.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/unasked.rgb" ||
+  fail "screenshots never allowed: the desktop shows something over its picture (a question?)"
+echo "ok: screenshots never allowed: no question on the screen"
 
-# Allowed now, with the question still up: the saver would show beneath
-# GNOME's modal dialog, which keeps the keyboard from it.
+# Another program's screenshot puts GNOME's question up, and it stays;
+# allowed now, the saver would show beneath GNOME's modal dialog, which
+# keeps the keyboard from it.
+as_user gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
+  --method org.freedesktop.portal.Screenshot.Screenshot "" "{'interactive': <false>}" >/dev/null ||
+  fail "the portal refused another program's screenshot"
+for ((i = 0; i < 100; i++)); do
+  read_screen "$WORK/question.rgb" && ! cmp -s "$WORK/desktop.rgb" "$WORK/question.rgb" && break
+  sleep 0.1
+done
+((i < 100)) || fail "GNOME's question did not come up"
 permission SetPermission screenshot true screenshot "" "['yes']"
 asked "under GNOME's dialog" "holds the keyboard"

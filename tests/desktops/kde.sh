@@ -12,16 +12,43 @@ check_first_move
 check_modes
 check_idle
 
+# The saver exits with 0 within LIMIT ms, its one line holding TEXT,
+# leaving no file.
+gives_up() {  # WHAT TEXT LIMIT_MS PROGRAM
+  local start saver
+  start=$(now_ms)
+  as_user exec "$4" /s 2>"$WORK/gave_up.err" &
+  saver=$!
+  STARTED+=("$saver")
+  wait_exit "$saver" "$start" "$3" || fail "$1: the saver ran on for $3 ms: $(cat "$WORK/gave_up.err")"
+  [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
+  [[ $(wc -l <"$WORK/gave_up.err") == 1 ]] && grep -qF "$2" "$WORK/gave_up.err" ||
+    fail "$1: the saver said: $(cat "$WORK/gave_up.err")"
+  find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
+  echo "ok: $1: the saver exited with 0 after $ELAPSED ms, saying: $(cat "$WORK/gave_up.err")"
+}
+
 # A zellvane whose path no desktop file claims is refused a screenshot: it
-# says which file to install and exits with 0.
+# says which file to install and exits with 0, also where the desktop
+# portal is left to try, whether screenshots are allowed there or not.
 # Its modules come along, where it looks for them.
 mkdir -m 755 "$WORK/elsewhere" "$WORK/elsewhere/bin"
 cp "$BIN/zellvane" "$WORK/elsewhere/bin/zellvane"
 cp -r "$BIN/../libexec" "$WORK/elsewhere/libexec"
 chmod -R a+rX "$WORK/elsewhere"
-as_user "$WORK/elsewhere/bin/zellvane" /s 2>"$WORK/refused.err"
-code=$?
-[[ $code == 0 ]] || fail "unclaimed: exit code $code"
-[[ $(wc -l <"$WORK/refused.err") == 1 ]] && grep -q "zellvane-saver.desktop names, not to $WORK/elsewhere/bin/zellvane: install it (sudo make install" "$WORK/refused.err" ||
-  fail "unclaimed: the saver said: $(cat "$WORK/refused.err")"
-echo "ok: a zellvane no desktop file claims exits with 0, saying: $(cat "$WORK/refused.err")"
+refused="zellvane-saver.desktop names, not to $WORK/elsewhere/bin/zellvane: install it (sudo make install"
+gives_up "unclaimed" "$refused" 5000 "$WORK/elsewhere/bin/zellvane"
+permission SetPermission screenshot true screenshot "" "['yes']"
+gives_up "unclaimed, portal screenshots allowed" "$refused" 15000 "$WORK/elsewhere/bin/zellvane"
+permission DeletePermission screenshot screenshot ""
+read_screen "$WORK/gave_up.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/gave_up.rgb" ||
+  fail "unclaimed: the desktop shows something over its picture (a question?)"
+
+# KWin without its screenshot interface: the line says KWin's remedy.
+kwin_effect() {  # loadEffect|unloadEffect
+  as_user gdbus call --session --dest org.kde.KWin --object-path /Effects --method "org.kde.kwin.Effects.$1" \
+    screenshot >/dev/null || fail "KWin refused $1"
+}
+kwin_effect unloadEffect
+gives_up "without ScreenShot2" "screenshotEnabled=true" 5000 "$BIN/zellvane"
+kwin_effect loadEffect
