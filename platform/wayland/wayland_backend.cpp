@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/wayland/wayland_internal.h"
+#include "relative-pointer-unstable-v1-client.h"
 #include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
@@ -67,6 +68,9 @@ void OnGlobal(void*, wl_registry*, uint32_t name, const char* interface, uint32_
             Bind<zwlr_screencopy_manager_v1>(name, &zwlr_screencopy_manager_v1_interface, version, kScreencopyVersion);
     } else if (i == wp_viewporter_interface.name) {
         g_wl.viewporter = Bind<wp_viewporter>(name, &wp_viewporter_interface, version, 1);
+    } else if (i == zwp_relative_pointer_manager_v1_interface.name) {
+        g_wl.relativePointers = Bind<zwp_relative_pointer_manager_v1>(
+            name, &zwp_relative_pointer_manager_v1_interface, version, 1);
     }
 }
 
@@ -119,6 +123,7 @@ void Drop(T*& object, void (*destroy)(T*)) {
 void Disconnect() {
     Drop(g_wl.screencopy, zwlr_screencopy_manager_v1_destroy);
     Drop(g_wl.viewporter, wp_viewporter_destroy);
+    Drop(g_wl.relativePointers, zwp_relative_pointer_manager_v1_destroy);
     Drop(g_wl.layerShell, zwlr_layer_shell_v1_destroy);
     Drop(g_wl.outputManager, zxdg_output_manager_v1_destroy);
     Drop(g_wl.wmBase, xdg_wm_base_destroy);

@@ -16,6 +16,7 @@
 #include "platform/input_codes.h"
 #include "platform/user.h"
 #include "platform/wayland/wayland_internal.h"
+#include "relative-pointer-unstable-v1-client.h"
 
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
@@ -43,6 +44,13 @@ struct Seat {
     // place is measured against that answer too.
     POINT place{0, 0};
     bool known = false, answered = false, pointerNew = false;
+    // GNOME sends no enter to a surface mapped under a still pointer: the
+    // first move brings the enter, at the place already moved to, then a
+    // motion to that same place with the move's own distance as a relative
+    // motion, which counts from the first answer.
+    zwp_relative_pointer_v1* relative = nullptr;
+    bool enteredMoving = false;
+    wl_fixed_t enteredX = 0, enteredY = 0;
     int32_t shiftX = 0, shiftY = 0;
     bool moved = false;
     bool keyboardHere = false;  // the keyboard's focus is on a saver's surface
@@ -81,6 +89,9 @@ void PointerAt(wl_surface* surface, wl_fixed_t sx, wl_fixed_t sy) {
     if (!g_seat.known && g_seat.answered && !g_seat.pointerNew) {
         g_seat.shiftX = g_seat.place.x - x;
         g_seat.shiftY = g_seat.place.y - y;
+        g_seat.enteredMoving = true;
+        g_seat.enteredX = sx;
+        g_seat.enteredY = sy;
     }
     g_seat.known = true;
     g_seat.place = {ClipToScreen(x + g_seat.shiftX, g_wl.width), ClipToScreen(y + g_seat.shiftY, g_wl.height)};
@@ -98,10 +109,12 @@ void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* sur
 }
 
 void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
+    g_seat.enteredMoving = false;
     if (g_pointerSurface == surface) g_pointerSurface = nullptr;
 }
 
 void OnMotion(void*, wl_pointer*, uint32_t, wl_fixed_t sx, wl_fixed_t sy) {
+    if (sx != g_seat.enteredX || sy != g_seat.enteredY) g_seat.enteredMoving = false;
     if (OwnSurface(g_pointerSurface)) PointerAt(g_pointerSurface, sx, sy);
 }
 
@@ -129,6 +142,25 @@ void OnAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t value) {
 }
 
 void OnFrame(void*, wl_pointer*) {}
+
+// The move that brought the first enter: the reference goes back by it.
+void OnRelativeMotion(void*, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy, wl_fixed_t,
+                      wl_fixed_t) {
+    const WaylandOutput* out = OutputOfSurface(g_pointerSurface);
+    if (!g_seat.enteredMoving || !out) return;
+    g_seat.enteredMoving = false;
+    double across = out->surfaceWidth > 0 ? double(out->bufferWidth) / out->surfaceWidth : 1;
+    double down = out->surfaceHeight > 0 ? double(out->bufferHeight) / out->surfaceHeight : 1;
+    g_seat.shiftX += static_cast<int32_t>(std::lround(wl_fixed_to_double(dx) * across));
+    g_seat.shiftY += static_cast<int32_t>(std::lround(wl_fixed_to_double(dy) * down));
+    g_seat.place = {ClipToScreen(g_seat.place.x + static_cast<int32_t>(std::lround(wl_fixed_to_double(dx) * across)),
+                                 g_wl.width),
+                    ClipToScreen(g_seat.place.y + static_cast<int32_t>(std::lround(wl_fixed_to_double(dy) * down)),
+                                 g_wl.height)};
+    g_seat.moved = true;
+}
+
+const zwp_relative_pointer_v1_listener kRelativeListener = {.relative_motion = OnRelativeMotion};
 void OnAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void OnAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
@@ -216,6 +248,9 @@ void ReleaseKeyboard() {
 }
 
 void ReleasePointer() {
+    if (g_seat.relative) zwp_relative_pointer_v1_destroy(g_seat.relative);
+    g_seat.relative = nullptr;
+    g_seat.enteredMoving = false;
     if (g_seat.pointer) wl_pointer_release(g_seat.pointer);
     g_seat.pointer = nullptr;
     g_pointerSurface = nullptr;
@@ -236,6 +271,10 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t caps) {
         g_seat.pointer = wl_seat_get_pointer(seat);
         g_seat.pointerNew = WaylandShownWindow() != nullptr;
         wl_pointer_add_listener(g_seat.pointer, &kPointerListener, nullptr);
+        if (g_wl.relativePointers) {
+            g_seat.relative = zwp_relative_pointer_manager_v1_get_relative_pointer(g_wl.relativePointers, g_seat.pointer);
+            zwp_relative_pointer_v1_add_listener(g_seat.relative, &kRelativeListener, nullptr);
+        }
     } else if (!pointer && g_seat.pointer) {
         ReleasePointer();
     }

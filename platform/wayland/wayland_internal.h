@@ -23,6 +23,7 @@ struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct zwlr_screencopy_manager_v1;
 struct wp_viewporter;
+struct zwp_relative_pointer_manager_v1;
 struct wp_viewport;
 
 // Where an output is in its life while the saver runs.
@@ -83,6 +84,7 @@ struct WaylandDisplay {
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     uint32_t screencopyVersion = 0;
     wp_viewporter* viewporter = nullptr;
+    zwp_relative_pointer_manager_v1* relativePointers = nullptr;
     std::vector<std::unique_ptr<WaylandOutput>> outputs;
     // The saver's screen spans every output: its size, and where its top
     // left corner is in the compositor's layout.
