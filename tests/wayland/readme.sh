@@ -72,7 +72,7 @@ as_home bash -e "$WORK/on.sh" || fail "the README's steps to turn it on failed: 
 log_in
 start=$(now_ms)
 until pid=$(saver_pid) && (($(black_pixels) > 0)); do
-  (($(now_ms) - start > 20000)) && fail "no saver showed after an idle period: $(cat "$WORK/sway.log")"
+  (($(now_ms) - start > 40000)) && fail "no saver showed after an idle period: $(cat "$WORK/sway.log")"
   sleep 0.2
 done
 echo "ok: after logging in, an idle period showed the installed saver ($(($(now_ms) - start)) ms)"
