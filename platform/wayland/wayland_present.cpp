@@ -2,14 +2,14 @@
 // hold as many pixels as the output shows, and the surface is told their
 // scale (an integer one) or their size on the output (viewporter, for a
 // fractional scale). After a tick each output takes a free buffer, brings
-// it up to date, damages the tick's pixels (the box round those of each
-// 32x32 tile, or the box round them all) and commits once. A compositor
+// it up to date, damages the tick's pixels and commits once. A compositor
 // that gives a buffer back before the next tick gets the same buffer every
 // tick, and each changed pixel is written into one buffer, not two; the
 // other only catches up if it is ever needed.
 #include <algorithm>
 #include <cmath>
 
+#include "platform/wayland/wayland_damage.h"
 #include "platform/wayland/wayland_internal.h"
 #include "viewporter-client.h"
 
@@ -17,28 +17,11 @@ namespace {
 
 // Past this many pixels the damage is the whole buffer.
 constexpr size_t kListedPixels = 1u << 18;
-constexpr int32_t kTileSide = 32;
-// What one more rectangle of damage costs, in pixels the compositor could
-// repaint instead: under headless sway (pixman) a hundred one-pixel
-// rectangles a frame cost it about as much as repainting the whole screen,
-// and each rectangle is a request of ours.
-constexpr int64_t kRectangleCost = 128 * 128;
-
-struct Box {
-    int32_t left, top, right, bottom;
-};
 
 std::vector<uint32_t> g_indexes;
-// The box round the changed pixels of each tile, empty (left == right)
-// where none changed, and the tiles that hold one.
-std::vector<Box> g_tileBoxes;
-std::vector<uint32_t> g_touched;
-std::vector<Box> g_boxes;
 
 // COLORREF 0x00BBGGRR as XRGB8888 0x00RRGGBB.
 uint32_t Xrgb(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
-
-int64_t Area(const Box& b) { return int64_t{b.right - b.left} * (b.bottom - b.top); }
 
 // The buffer's pixels lie as the screen's: a screen index is a buffer index.
 bool SameLayout(const WaylandOutput* out, const ShmBuffer* b, const PixelSurface* s) {
@@ -89,61 +72,18 @@ void BringUpToDate(const WaylandOutput* out, ShmBuffer* b) {
         WriteListed(out, b);
 }
 
-// In the buffer's pixels; before damage_buffer, the whole surface.
-void Damage(wl_surface* surface, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (g_wl.compositorVersion >= 4)
-        wl_surface_damage_buffer(surface, x, y, width, height);
-    else
-        wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
-}
-
-// The changed pixels grouped by tile of the buffer: each tile that holds
-// any is damaged as the box round them, unless the bounding box of them
-// all costs less (scattered pixels: one rectangle, not one a tile). The
-// boxes are gathered in a table of the tiles, without sorting the pixels.
-void DamageChanges(WaylandOutput* out, const ShmBuffer* b) {
-    auto width = static_cast<uint32_t>(WaylandScreen()->width);
-    auto across = static_cast<uint32_t>((b->width + kTileSide - 1) / kTileSide);
-    auto down = static_cast<uint32_t>((b->height + kTileSide - 1) / kTileSide);
-    g_tileBoxes.resize(static_cast<size_t>(across) * down);
-    g_touched.clear();
-    for (uint32_t i : out->unshown) {
-        uint32_t row = i / width;
-        int32_t x = static_cast<int32_t>(i - row * width) - out->left, y = static_cast<int32_t>(row) - out->top;
-        if (x < 0 || y < 0 || x >= b->width || y >= b->height) continue;
-        uint32_t tile = static_cast<uint32_t>(y / kTileSide) * across + static_cast<uint32_t>(x / kTileSide);
-        Box& box = g_tileBoxes[tile];
-        if (box.left == box.right) {
-            box = {x, y, x + 1, y + 1};
-            g_touched.push_back(tile);
-        } else {
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                   std::max(box.bottom, y + 1)};
-        }
-    }
-    g_boxes.clear();
-    int64_t area = 0;
-    Box all = g_touched.empty() ? Box{} : g_tileBoxes[g_touched.front()];
-    for (uint32_t tile : g_touched) {
-        const Box& box = g_tileBoxes[tile];
-        g_boxes.push_back(box);
-        area += Area(box);
-        all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-               std::max(all.bottom, box.bottom)};
-        g_tileBoxes[tile] = {};
-    }
-    // The bounding box where repainting it costs less than the rectangles.
-    if (g_boxes.size() > 1 && static_cast<int64_t>(g_boxes.size() - 1) * kRectangleCost + area > Area(all))
-        g_boxes.assign(1, all);
-    for (const Box& box : g_boxes) Damage(out->surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
-}
-
 // The damage of the pixels not shown yet, in the buffer about to show them.
 void DamageUnshown(WaylandOutput* out, const ShmBuffer* b) {
+    DamageFrame frame{static_cast<uint32_t>(WaylandScreen()->width),
+                      out->left,
+                      out->top,
+                      b->width,
+                      b->height,
+                      g_wl.compositorVersion >= 4};
     if (out->unshownAll)
-        Damage(out->surface, 0, 0, b->width, b->height);
+        DamageAll(out->surface, frame);
     else
-        DamageChanges(out, b);
+        DamagePixels(out->surface, out->unshown, frame);
     out->unshown.clear();
     out->unshownAll = false;
 }
@@ -266,7 +206,7 @@ bool ShowBlack(WaylandOutput* out) {
     wp_viewport_set_source(out->viewport, one, one, one, one);
     wp_viewport_set_destination(out->viewport, out->surfaceWidth, out->surfaceHeight);
     wl_surface_attach(out->surface, b->buffer, 0, 0);
-    Damage(out->surface, 0, 0, 3, 3);
+    DamageAll(out->surface, {0, 0, 0, 3, 3, g_wl.compositorVersion >= 4});
     wl_surface_commit(out->surface);
     out->black = true;
     return true;
