@@ -74,7 +74,13 @@ void OnGlobal(void*, wl_registry*, uint32_t name, const char* interface, uint32_
     }
 }
 
-void OnGlobalRemove(void*, wl_registry*, uint32_t name) { ForgetOutput(name); }
+// An output unplugged while the saver runs takes its surface with it.
+void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
+    if (WaylandOutput* out = OutputOfGlobal(name)) {
+        UncoverOutput(out);
+        ForgetOutput(out);
+    }
+}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 

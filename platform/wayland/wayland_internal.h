@@ -108,7 +108,10 @@ std::string WhyNoAnswer(const std::string& consequence);
 
 // wayland_outputs.cpp: the outputs and the saver's screen over them.
 void BindOutput(uint32_t name, uint32_t version);
-void ForgetOutput(uint32_t name);
+// The output the registry names, unless it is gone.
+WaylandOutput* OutputOfGlobal(uint32_t name);
+// Gone: unplugged or disabled; its surface must have gone first.
+void ForgetOutput(WaylandOutput* out);
 bool LearnLayout(std::string* why);
 // Outputs that came after the layout: their sizes; false when the
 // connection is gone.

@@ -108,14 +108,15 @@ void BindOutput(uint32_t name, uint32_t version) {
     g_wl.outputs.push_back(std::move(out));
 }
 
-// An output unplugged while the saver runs takes its surface with it.
-void ForgetOutput(uint32_t name) {
-    for (auto& out : g_wl.outputs) {
-        if (out->globalName != name || out->life == OutputLife::kGone) continue;
-        UncoverOutput(out.get());
-        DropOutput(out.get());
-        out->life = OutputLife::kGone;
-    }
+WaylandOutput* OutputOfGlobal(uint32_t name) {
+    for (auto& out : g_wl.outputs)
+        if (out->globalName == name && out->life != OutputLife::kGone) return out.get();
+    return nullptr;
+}
+
+void ForgetOutput(WaylandOutput* out) {
+    DropOutput(out);
+    out->life = OutputLife::kGone;
 }
 
 // One roundtrip brings both the outputs' own events and their places.
