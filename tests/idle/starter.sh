@@ -117,7 +117,9 @@ echo "ok: SIGPIPE ends neither zellvane-idle nor its saver"
 
 # Without /proc the saver started is still the one beside zellvane-idle,
 # never a zellvane in the folder it was started from.
-if [[ $(id -u) == 0 ]] && unshare --mount true 2>/dev/null; then
+# A sanitizer's build cannot start without /proc at all.
+if [[ $(id -u) == 0 ]] && unshare --mount true 2>/dev/null &&
+  "${HIDDEN_PROC[@]}" "$WORK/bin/zellvane-idle" --version >/dev/null 2>&1; then
   mkdir "$WORK/plant"
   printf '#!/bin/sh\ntouch "%s/planted"\n' "$WORK" >"$WORK/plant/zellvane"
   chmod 755 "$WORK/plant/zellvane"
@@ -129,7 +131,7 @@ if [[ $(id -u) == 0 ]] && unshare --mount true 2>/dev/null; then
   signal_ends_idle TERM 2000 0
   echo "ok: without /proc zellvane-idle started the saver beside it"
 else
-  echo "skipped: hiding /proc needs root and a mount namespace"
+  echo "skipped: hiding /proc needs root and a mount namespace, and a build that runs without it"
 fi
 
 # When the idle monitor goes, zellvane-idle says so and waits; when it
