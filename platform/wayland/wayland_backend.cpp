@@ -69,8 +69,8 @@ void OnGlobal(void*, wl_registry*, uint32_t name, const char* interface, uint32_
     } else if (i == wp_viewporter_interface.name) {
         g_wl.viewporter = Bind<wp_viewporter>(name, &wp_viewporter_interface, version, 1);
     } else if (i == zwp_relative_pointer_manager_v1_interface.name) {
-        g_wl.relativePointers = Bind<zwp_relative_pointer_manager_v1>(
-            name, &zwp_relative_pointer_manager_v1_interface, version, 1);
+        g_wl.relativePointers =
+            Bind<zwp_relative_pointer_manager_v1>(name, &zwp_relative_pointer_manager_v1_interface, version, 1);
     }
 }
 
@@ -214,6 +214,13 @@ StartAnswer Start(const StartRequest& request, std::string* why) {
     return StartSaver(why);
 }
 
+// Input as it comes (wayland_events.cpp), then a cover for each output that
+// came while the saver shows.
+bool WaitEvents(int32_t timeoutMs) {
+    if (!WaylandWaitEvents(timeoutMs)) return false;
+    return !g_wl.shown || CoverAddedOutputs() || WaylandLost();
+}
+
 }  // namespace
 
 // The module's row, which the program's row (wayland_entry.cpp) starts. No
@@ -226,7 +233,7 @@ const PlatformBackend zellvane_wayland_module = {
     .Present = WaylandPresent,
     .ShowWindow = WaylandShowWindow,
     .HideWindow = WaylandHideWindow,
-    .WaitEvents = WaylandWaitEvents,
+    .WaitEvents = WaitEvents,
     .CursorPos = WaylandCursorPos,
     .MoveCursor = WaylandMoveCursor,
     .ShowCursor = WaylandShowCursor,

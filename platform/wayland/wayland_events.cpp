@@ -153,10 +153,9 @@ void OnRelativeMotion(void*, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fi
     double down = out->surfaceHeight > 0 ? double(out->bufferHeight) / out->surfaceHeight : 1;
     g_seat.shiftX += static_cast<int32_t>(std::lround(wl_fixed_to_double(dx) * across));
     g_seat.shiftY += static_cast<int32_t>(std::lround(wl_fixed_to_double(dy) * down));
-    g_seat.place = {ClipToScreen(g_seat.place.x + static_cast<int32_t>(std::lround(wl_fixed_to_double(dx) * across)),
-                                 g_wl.width),
-                    ClipToScreen(g_seat.place.y + static_cast<int32_t>(std::lround(wl_fixed_to_double(dy) * down)),
-                                 g_wl.height)};
+    g_seat.place = {
+        ClipToScreen(g_seat.place.x + static_cast<int32_t>(std::lround(wl_fixed_to_double(dx) * across)), g_wl.width),
+        ClipToScreen(g_seat.place.y + static_cast<int32_t>(std::lround(wl_fixed_to_double(dy) * down)), g_wl.height)};
     g_seat.moved = true;
 }
 
@@ -223,7 +222,7 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    if ((pressed || g_seat.keyboardNew) && WaylandShownWindow()) PostKey(key);
+    if ((pressed || g_seat.keyboardNew) && g_wl.shown) PostKey(key);
 }
 
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
@@ -262,17 +261,18 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t caps) {
     bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD, pointer = caps & WL_SEAT_CAPABILITY_POINTER;
     if (keyboard && !g_seat.keyboard) {
         g_seat.keyboard = wl_seat_get_keyboard(seat);
-        g_seat.keyboardNew = WaylandShownWindow() != nullptr;
+        g_seat.keyboardNew = g_wl.shown != nullptr;
         wl_keyboard_add_listener(g_seat.keyboard, &kKeyboardListener, nullptr);
     } else if (!keyboard && g_seat.keyboard) {
         ReleaseKeyboard();
     }
     if (pointer && !g_seat.pointer) {
         g_seat.pointer = wl_seat_get_pointer(seat);
-        g_seat.pointerNew = WaylandShownWindow() != nullptr;
+        g_seat.pointerNew = g_wl.shown != nullptr;
         wl_pointer_add_listener(g_seat.pointer, &kPointerListener, nullptr);
         if (g_wl.relativePointers) {
-            g_seat.relative = zwp_relative_pointer_manager_v1_get_relative_pointer(g_wl.relativePointers, g_seat.pointer);
+            g_seat.relative =
+                zwp_relative_pointer_manager_v1_get_relative_pointer(g_wl.relativePointers, g_seat.pointer);
             zwp_relative_pointer_v1_add_listener(g_seat.relative, &kRelativeListener, nullptr);
         }
     } else if (!pointer && g_seat.pointer) {
@@ -289,12 +289,12 @@ const wl_seat_listener kSeatListener = {.capabilities = OnCapabilities, .name = 
 void PostMove() {
     if (!g_seat.moved) return;
     g_seat.moved = false;
-    if (WaylandShownWindow()) PostInput(WM_MOUSEMOVE, MouseKeys(), PointLParam(g_seat.place));
+    if (g_wl.shown) PostInput(WM_MOUSEMOVE, MouseKeys(), PointLParam(g_seat.place));
 }
 
 void TakeSignals() {
     TakeEndingSignal();
-    if (WaylandShownWindow())
+    if (g_wl.shown)
         PostInput(WM_CLOSE, 0, 0);
     else
         PostQuitMessage(0);
@@ -333,7 +333,7 @@ bool SeatHasKeyboard() { return g_seat.keyboard != nullptr; }
 bool KeyboardOnSaver() { return g_seat.keyboardHere; }
 
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (HWND window = WaylandShownWindow()) PostMessage(window, message, wParam, lParam);
+    if (HWND window = g_wl.shown) PostMessage(window, message, wParam, lParam);
     g_posted = true;
 }
 
@@ -350,9 +350,10 @@ bool WaylandWaitEvents(int32_t timeoutMs) {
     if (WaitDisplayOnce(display, EndingSignalFd(), timeout) == WAIT_LOST) return Lost();
     PostMove();
     if (EndingSignalSeen()) TakeSignals();
-    if (WaylandShownWindow() && !CoverAddedOutputs()) return Lost();
     return true;
 }
+
+bool WaylandLost() { return Lost(); }
 
 // Until the compositor has told where the pointer is, the first answer is
 // the middle of the screen, and later places are measured from it.

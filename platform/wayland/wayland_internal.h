@@ -90,6 +90,9 @@ struct WaylandDisplay {
     // left corner is in the compositor's layout.
     int32_t width = 0, height = 0, originX = 0, originY = 0;
     bool saverMode = false;
+    // The window the saver shows (its surfaces cover the outputs), which
+    // input is posted to; null while none is shown.
+    HWND shown = nullptr;
 };
 
 extern WaylandDisplay g_wl;
@@ -117,6 +120,8 @@ bool LearnLayout(std::string* why);
 // connection is gone.
 bool LearnAddedOutputs(const std::vector<WaylandOutput*>& added);
 WaylandOutput* OutputOfSurface(const wl_surface* surface);
+// A surface of the shown window's.
+bool OwnSurface(const wl_surface* surface);
 void FreeOutputs();
 
 // wayland_capture.cpp: each output's picture once, into the surface. The
@@ -137,8 +142,6 @@ void FreeWaylandScreen();
 bool WaylandShowWindow(HWND window, DWORD exStyle, DWORD style, int x, int y, int width, int height);
 void WaylandHideWindow(HWND window);
 void HideWaylandWindows();
-HWND WaylandShownWindow();
-bool OwnSurface(const wl_surface* surface);
 void UncoverOutput(WaylandOutput* out);
 // Covers the outputs that came while the saver runs, each with its own
 // picture; false when the connection is gone.
@@ -158,6 +161,8 @@ void FreeSeat();
 bool SeatHasKeyboard();
 bool KeyboardOnSaver();
 bool WaylandWaitEvents(int32_t timeoutMs);
+// The connection failed: says so; false.
+bool WaylandLost();
 // Posts a message to the saver window and has the wait return soon.
 void PostInput(UINT message, WPARAM wParam, LPARAM lParam);
 POINT WaylandCursorPos();

@@ -179,6 +179,8 @@ WaylandOutput* OutputOfSurface(const wl_surface* surface) {
     return nullptr;
 }
 
+bool OwnSurface(const wl_surface* surface) { return g_wl.shown && OutputOfSurface(surface) != nullptr; }
+
 void FreeOutputs() {
     for (auto& out : g_wl.outputs) DropOutput(out.get());
     g_wl.outputs.clear();

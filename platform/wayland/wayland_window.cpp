@@ -14,8 +14,6 @@ namespace {
 // desktop gives it in a few hundred milliseconds.
 constexpr DWORD kKeyboardPatienceMs = 2000;
 
-HWND g_window = nullptr;
-
 WaylandOutput* OutputOf(void* data) { return static_cast<WaylandOutput*>(data); }
 
 // A new size (or the first) brings new buffers with the whole picture.
@@ -45,7 +43,7 @@ void OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
 // The compositor took the surface away: nothing is left to draw on there,
 // and the saver ends as when a host's window goes.
 void OnLayerClosed(void*, zwlr_layer_surface_v1*) {
-    if (g_window) PostInput(WM_CLOSE, 0, 0);
+    if (g_wl.shown) PostInput(WM_CLOSE, 0, 0);
 }
 
 const zwlr_layer_surface_v1_listener kLayerListener = {.configure = OnLayerConfigure, .closed = OnLayerClosed};
@@ -64,7 +62,7 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
 }
 
 void OnToplevelClose(void*, xdg_toplevel*) {
-    if (g_window) PostInput(WM_CLOSE, 0, 0);
+    if (g_wl.shown) PostInput(WM_CLOSE, 0, 0);
 }
 
 void OnToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
@@ -158,7 +156,7 @@ bool CoverAddedOutputs() {
             out->picture.assign(static_cast<size_t>(out->pixelWidth) * static_cast<size_t>(out->pixelHeight), 0);
         }
         // It may have gone while its picture was taken.
-        if (out->life == OutputLife::kOwnPicture && g_window) Cover(out);
+        if (out->life == OutputLife::kOwnPicture && g_wl.shown) Cover(out);
     }
     return true;
 }
@@ -178,8 +176,8 @@ bool AllConfigured() {
 
 // The window covers every output; one at a time.
 bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int height) {
-    if (g_window || width <= 0 || height <= 0 || !g_wl.display) return false;
-    g_window = window;
+    if (g_wl.shown || width <= 0 || height <= 0 || !g_wl.display) return false;
+    g_wl.shown = window;
     for (auto& out : g_wl.outputs)
         if (out->Usable() && out->life == OutputLife::kLaidOut) Cover(out.get());
     DispatchUntil(AllConfigured);
@@ -212,14 +210,10 @@ bool WaylandShowWindow(HWND window, DWORD, DWORD, int, int, int width, int heigh
 }
 
 void WaylandHideWindow(HWND window) {
-    if (!g_window || window != g_window) return;
+    if (!g_wl.shown || window != g_wl.shown) return;
     for (auto& out : g_wl.outputs) UncoverOutput(out.get());
-    g_window = nullptr;
+    g_wl.shown = nullptr;
     if (g_wl.display) wl_display_flush(g_wl.display);
 }
 
-void HideWaylandWindows() { WaylandHideWindow(g_window); }
-
-HWND WaylandShownWindow() { return g_window; }
-
-bool OwnSurface(const wl_surface* surface) { return g_window && OutputOfSurface(surface) != nullptr; }
+void HideWaylandWindows() { WaylandHideWindow(g_wl.shown); }
