@@ -24,8 +24,6 @@
 #include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
-WaylandDisplay g_wl;
-
 extern "C" const PlatformBackend zellvane_wayland_module;
 
 namespace {
@@ -96,11 +94,6 @@ void OnLibraryLog(const char* format, va_list args) {
 
 const char* WhatCannotGoOn(bool saverMode) {
     return saverMode ? "the saver cannot start" : "the configuration dialog cannot be shown";
-}
-
-const char* DisplayName() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    return name && *name ? name : "(WAYLAND_DISPLAY is not set)";
 }
 
 bool Connect(bool saverMode, std::string* why) {
@@ -238,32 +231,3 @@ const PlatformBackend zellvane_wayland_module = {
     .MoveCursor = WaylandMoveCursor,
     .ShowCursor = WaylandShowCursor,
 };
-
-namespace {
-
-WaitEnd g_waitEnd = WAIT_DONE;
-
-bool EndWait(WaitEnd end) {
-    g_waitEnd = end;
-    return end == WAIT_DONE;
-}
-
-}  // namespace
-
-bool DispatchUntil(const std::function<bool()>& done, DWORD patienceMs) {
-    return EndWait(DispatchDisplayUntil(g_wl.display, done, EndingSignalFd(), patienceMs));
-}
-
-bool Roundtrip() { return EndWait(RoundtripDisplay(g_wl.display, EndingSignalFd())); }
-
-WaitEnd LastWaitEnd() { return g_waitEnd; }
-
-std::string WhyNoAnswer(const std::string& consequence) {
-    switch (g_waitEnd) {
-    case WAIT_SIGNALLED: return {};
-    case WAIT_SILENT:
-        return std::string("the Wayland display ") + DisplayName() + " did not answer within " +
-               std::to_string(kAnswerPatienceMs / 1000) + " s; " + consequence;
-    default: return "the Wayland display closed the connection; " + consequence;
-    }
-}

@@ -97,7 +97,9 @@ struct WaylandDisplay {
 
 extern WaylandDisplay g_wl;
 
-// wayland_backend.cpp
+// wayland_connection.cpp
+// WAYLAND_DISPLAY, or words saying it is not set.
+const char* DisplayName();
 // Handles the compositor's events until done() holds; false when the
 // connection is gone, the compositor stays silent past the patience, or an
 // ending signal came (LastWaitEnd tells which).
