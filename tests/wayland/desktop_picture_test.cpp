@@ -271,6 +271,22 @@ const sd_bus_vtable kPortalVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
+// A permission store where the user allowed screenshots.
+int OnAllowedLookup(sd_bus_message* call, void*, sd_bus_error*) {
+    sd_bus_message* reply = nullptr;
+    int r = sd_bus_message_new_method_return(call, &reply);
+    if (r >= 0) r = sd_bus_message_append(reply, "a{sas}", 1, "", 1, "yes");
+    if (r >= 0) r = sd_bus_message_append(reply, "v", "s", "");
+    if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return r;
+}
+const sd_bus_vtable kAllowingStoreVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Lookup", "ss", "a{sas}v", OnAllowedLookup, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END,
+};
+
 TEST_F(DesktopBus, OnlyThePortalsOwnAnswerIsTakenAndOnlyItsScreenshotRemoved) {
     if (!bus_) return;
     fs::path victim = home_ / "Documents/thesis.odt";
@@ -300,6 +316,8 @@ TEST_F(DesktopBus, OnlyThePortalsOwnAnswerIsTakenAndOnlyItsScreenshotRemoved) {
     portal.strangerAddress = address_;
     Serve("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
           kPortalVtable, &portal);
+    Serve("org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+          "org.freedesktop.impl.portal.PermissionStore", kAllowingStoreVtable, nullptr);
     for (const Case& c : cases) {
         portal.response = c.response;
         portal.uri = c.uri;
@@ -352,6 +370,8 @@ TEST_F(DesktopBus, AnEndingSignalEndsTheWaitAndSaysSo) {
     portal.response = 99;
     Serve("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
           kPortalVtable, &portal);
+    Serve("org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+          "org.freedesktop.impl.portal.PermissionStore", kAllowingStoreVtable, nullptr);
     ASSERT_TRUE(WatchEndingSignals());
     // Whenever it comes, before the call or during a wait, it ends the saver's part.
     std::thread signal([] {
