@@ -321,19 +321,25 @@ show_still_desktop() {
 }
 
 # The saver's picture is the desktop's on every output, pixel for pixel:
-# Random Black Out only adds black to it.
-check_picture_kept() {  # WHAT
-  local changed other
+# Random Black Out only adds black to it; BLACK counts what it turned. The
+# saver runs on.
+check_only_black() {  # WHAT
+  local other
   write_profile "Random Black Out"
   start_saver
   sleep 2
   read_screen "$WORK/later.rgb" || fail "$1: no screenshot while the saver runs"
-  read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
-  ((changed > 100)) || fail "$1: only $changed pixels turned black in two seconds"
+  read -r BLACK other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
+  ((BLACK > 100)) || fail "$1: only $BLACK pixels turned black in two seconds"
   ((other == 0)) || fail "$1: $other pixels differ from the desktop other than by turning black"
+  echo "ok: $1: the saver shows the desktop pixel for pixel; $BLACK pixels turned black, no other change"
+}
+
+# That, and a key ends it and the desktop shows again.
+check_picture_kept() {  # WHAT
+  check_only_black "$1"
   end_with_key "$1"
   wait_desktop_back "$ENTERED_BEFORE" || fail "$1: the desktop does not show again after the saver ended"
-  echo "ok: $1: the saver shows the desktop pixel for pixel; $changed pixels turned black, no other change"
 }
 
 entered() { grep -c -E '^(enter|activated)$' "$FOCUS_LOG"; }
@@ -403,26 +409,19 @@ end_with_key() {  # WHAT
 # desktop; a second saver exits at once with 0 while the first runs on; a
 # key ends it with 0 and the desktop shows again.
 check_saver() {
-  write_profile "Random Black Out"
-  start_saver
-  sleep 2
-  read_screen "$WORK/later.rgb" || fail "no screenshot while the saver runs"
-  read -r changed other < <(count_changes "$WORK/desktop.rgb" "$WORK/later.rgb")
-  ((changed > 100)) || fail "only $changed pixels turned black in two seconds"
-  ((other == 0)) || fail "$other pixels differ from the desktop other than by turning black"
-  echo "ok: the saver shows the desktop pixel for pixel; $changed pixels turned black, no other change"
+  check_only_black "Random Black Out"
 
   # The desktop stalls for longer than the saver waits for the buffer it
   # shows: the saver goes on in the buffer it has back, and still shows
   # only the desktop's pixels and black.
-  local after
+  local after other
   kill -s STOP "$DESKTOP_PID"
   sleep 1.5
   kill -s CONT "$DESKTOP_PID"
   sleep 1
   read_screen "$WORK/stalled.rgb" || fail "no screenshot after the desktop stalled"
   read -r after other < <(count_changes "$WORK/desktop.rgb" "$WORK/stalled.rgb")
-  ((after > changed)) || fail "after the desktop stalled, $after pixels are black, against $changed before"
+  ((after > BLACK)) || fail "after the desktop stalled, $after pixels are black, against $BLACK before"
   ((after < WIDTH * HEIGHT / 2)) || fail "after the desktop stalled, $after pixels are black: the picture was lost"
   ((other == 0)) || fail "after the desktop stalled, $other pixels differ from the desktop other than by turning black"
   echo "ok: the saver went on past a stall of the desktop; $after pixels turned black, no other change"
@@ -516,4 +515,20 @@ check_idle() {
   [[ $EXIT_CODE == 0 ]] || fail "zellvane-idle: exit code $EXIT_CODE: $(cat "$WORK/idle.err")"
   wait_desktop_back "$before" || fail "the saver stayed after zellvane-idle ended"
   echo "ok: SIGTERM ended zellvane-idle and its saver with 0"
+}
+
+# The saver, PROGRAM /s with any VAR=VALUE before it, exits with 0 within
+# LIMIT ms, its one line holding TEXT, leaving no screenshot file.
+gives_up() {  # WHAT TEXT LIMIT_MS [VAR=VALUE...] PROGRAM
+  local start saver
+  start=$(now_ms)
+  as_user exec "${@:4}" /s 2>"$WORK/gave_up.err" &
+  saver=$!
+  STARTED+=("$saver")
+  wait_exit "$saver" "$start" "$3" || fail "$1: the saver ran on for $3 ms: $(cat "$WORK/gave_up.err")"
+  [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
+  [[ $(wc -l <"$WORK/gave_up.err") == 1 ]] && grep -qF "$2" "$WORK/gave_up.err" ||
+    fail "$1: the saver said: $(cat "$WORK/gave_up.err")"
+  find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
+  echo "ok: $1: the saver exited with 0 after $ELAPSED ms, saying: $(cat "$WORK/gave_up.err")"
 }

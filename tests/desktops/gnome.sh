@@ -41,23 +41,10 @@ check_idle
 # nobody may be there to answer it); and where keys could not end it,
 # saying so.
 NO_CAST=(PIPEWIRE_REMOTE="$WORK/no-pipewire")
-asked() {  # WHAT WORD [LIMIT_MS]
-  local start saver
-  start=$(now_ms)
-  as_user exec "${NO_CAST[@]}" "$BIN/zellvane" /s 2>"$WORK/asked.err" &
-  saver=$!
-  STARTED+=("$saver")
-  wait_exit "$saver" "$start" "${3:-60000}" || fail "$1: the saver ran on for ${3:-60000} ms: $(cat "$WORK/asked.err")"
-  [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
-  [[ $(wc -l <"$WORK/asked.err") == 1 ]] && grep -q "$2" "$WORK/asked.err" ||
-    fail "$1: the saver said: $(cat "$WORK/asked.err")"
-  find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
-  echo "ok: $1, the saver gave up after $(($(now_ms) - start)) ms with 0, saying: $(cat "$WORK/asked.err")"
-}
 permission SetPermission screenshot true screenshot "" "['no']"
-asked "screenshots denied" "README" 5000
+gives_up "screenshots denied" "README" 5000 "${NO_CAST[@]}" "$BIN/zellvane"
 permission DeletePermission screenshot screenshot ""
-asked "screenshots never allowed" "README" 5000
+gives_up "screenshots never allowed" "README" 5000 "${NO_CAST[@]}" "$BIN/zellvane"
 read_screen "$WORK/unasked.rgb" && cmp -s "$WORK/desktop.rgb" "$WORK/unasked.rgb" ||
   fail "screenshots never allowed: the desktop shows something over its picture (a question?)"
 echo "ok: screenshots never allowed: no question on the screen"
@@ -74,4 +61,4 @@ for ((i = 0; i < 100; i++)); do
 done
 ((i < 100)) || fail "GNOME's question did not come up"
 permission SetPermission screenshot true screenshot "" "['yes']"
-asked "under GNOME's dialog" "holds the keyboard"
+gives_up "under GNOME's dialog" "holds the keyboard" 60000 "${NO_CAST[@]}" "$BIN/zellvane"

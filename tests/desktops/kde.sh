@@ -12,22 +12,6 @@ check_first_move
 check_modes
 check_idle
 
-# The saver exits with 0 within LIMIT ms, its one line holding TEXT,
-# leaving no file.
-gives_up() {  # WHAT TEXT LIMIT_MS PROGRAM
-  local start saver
-  start=$(now_ms)
-  as_user exec "$4" /s 2>"$WORK/gave_up.err" &
-  saver=$!
-  STARTED+=("$saver")
-  wait_exit "$saver" "$start" "$3" || fail "$1: the saver ran on for $3 ms: $(cat "$WORK/gave_up.err")"
-  [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
-  [[ $(wc -l <"$WORK/gave_up.err") == 1 ]] && grep -qF "$2" "$WORK/gave_up.err" ||
-    fail "$1: the saver said: $(cat "$WORK/gave_up.err")"
-  find "$WORK/home" -name '*.png' | grep -q . && fail "$1: a screenshot was left: $(find "$WORK/home" -name '*.png')"
-  echo "ok: $1: the saver exited with 0 after $ELAPSED ms, saying: $(cat "$WORK/gave_up.err")"
-}
-
 # A zellvane whose path no desktop file claims is refused a screenshot: it
 # says which file to install and exits with 0, also where the desktop
 # portal is left to try, whether screenshots are allowed there or not.

@@ -43,6 +43,19 @@ read_screen() {  # FILE.rgb
 
 colours() { od -An -v -tu1 -w3 "$1" | sort -u | wc -l; }
 
+# The name of the socket sway writes once it takes clients, within ten
+# seconds and while it runs.
+sway_socket() {
+  local i socket
+  for ((i = 0; i < 200; i++)); do
+    socket=$(find "$RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -1)
+    [[ -n $socket ]] && { echo "$socket"; return 0; }
+    kill -0 "$SWAY" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
 # sway writes its socket once it takes clients; the background shows once
 # swaybg has drawn it: desktop.png, made here unless the test made it. The
 # output is at SCALE when that is set; with SWAY_DEBUG set sway logs all it
@@ -59,13 +72,7 @@ CONFIG
   SWAY=$!
   STARTED+=("$SWAY")
   local i socket
-  for ((i = 0; i < 200; i++)); do
-    socket=$(find "$RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -1)
-    [[ -n $socket ]] && break
-    kill -0 "$SWAY" 2>/dev/null || break
-    sleep 0.05
-  done
-  [[ -n $socket ]] || { cat "$WORK/sway.log"; echo "skipped: sway did not start"; exit 77; }
+  socket=$(sway_socket) || { cat "$WORK/sway.log"; echo "skipped: sway did not start"; exit 77; }
   export WAYLAND_DISPLAY=$socket
   SWAYSOCK=$(find "$RUNTIME" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
   export SWAYSOCK

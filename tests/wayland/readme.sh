@@ -41,13 +41,8 @@ log_in() {
   as_home exec WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway >"$WORK/sway.log" 2>&1 &
   SWAY=$!
   STARTED+=("$SWAY")
-  local i socket
-  for ((i = 0; i < 200; i++)); do
-    socket=$(find "$RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -1)
-    [[ -n $socket ]] && break
-    sleep 0.05
-  done
-  [[ -n $socket ]] || { cat "$WORK/sway.log"; fail "sway did not start"; }
+  local socket
+  socket=$(sway_socket) || { cat "$WORK/sway.log"; fail "sway did not start"; }
   export WAYLAND_DISPLAY=$socket
 }
 log_out() {
